@@ -1,0 +1,71 @@
+#include "platform/plattform.h"
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+namespace orvek::plattform {
+
+namespace {
+
+class Konsolendialoge : public Dialoge {
+ public:
+  int Meldung(const std::string& text, const std::string& titel, unsigned flags) override {
+    std::cerr << "[" << titel << "] " << text << "\n";
+    return (flags & 0xF) == MB_YESNO ? ID_NO : ID_OK;
+  }
+};
+
+class Systemuhr : public Uhr {
+ public:
+  uint64_t Ticks() override {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  Zeitpunkt Jetzt() override {
+    using namespace std::chrono;
+    auto jetzt = system_clock::now();
+    std::time_t t = system_clock::to_time_t(jetzt);
+    std::tm lokal{};
+    localtime_r(&t, &lokal);
+    Zeitpunkt z;
+    z.jahr = lokal.tm_year + 1900;
+    z.monat = lokal.tm_mon + 1;
+    z.tag = lokal.tm_mday;
+    z.stunde = lokal.tm_hour;
+    z.minute = lokal.tm_min;
+    z.sekunde = lokal.tm_sec;
+    z.millisekunde =
+        static_cast<int>(duration_cast<milliseconds>(jetzt.time_since_epoch()).count() % 1000);
+    z.wochentag = lokal.tm_wday + 1;
+    return z;
+  }
+  void Schlafen(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+class Stumm : public Signal, public Mauszeiger, public Nachrichten {
+ public:
+  void Piep() override {}
+  void Sanduhr() override {}
+  void Pfeil() override {}
+  void Eine_verarbeiten() override {}
+};
+
+Konsolendialoge konsolendialoge;
+Systemuhr systemuhr;
+Stumm stumm;
+
+}  // namespace
+
+Dienste& dienste() {
+  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm};
+  return d;
+}
+
+void Standarddienste() {
+  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm};
+}
+
+}  // namespace orvek::plattform

@@ -1,0 +1,87 @@
+#pragma once
+// The layer that stands in for the desktop services the system uses. Each
+// service is a small interface; the program installs the Qt/Linux
+// implementations at start, tests install scripted ones. Text crossing these
+// interfaces is CP1252 bytes, like everywhere else in the system.
+#include <cstdint>
+#include <string>
+
+namespace orvek::plattform {
+
+// Message boxes. Flags and results follow the classic message-box values so
+// that callers can pass the flags they are specified with.
+enum Meldungsflags : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_YESNO = 0x4,
+  MB_ICONHAND = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONASTERISK = 0x40,
+  MB_SYSTEMMODAL = 0x1000,
+};
+enum Meldungsantwort : int { ID_OK = 1, ID_CANCEL = 2, ID_YES = 6, ID_NO = 7 };
+
+class Dialoge {
+ public:
+  virtual ~Dialoge() = default;
+  // Shows a message box (application-modal, no owner); returns an ID_* value.
+  virtual int Meldung(const std::string& text, const std::string& titel, unsigned flags) = 0;
+};
+
+// Time. Ticks are milliseconds on a monotonic clock.
+struct Zeitpunkt {
+  int jahr = 0, monat = 0, tag = 0, stunde = 0, minute = 0, sekunde = 0, millisekunde = 0;
+  int wochentag = 0;  // 1 Sunday .. 7 Saturday
+};
+class Uhr {
+ public:
+  virtual ~Uhr() = default;
+  virtual uint64_t Ticks() = 0;
+  virtual Zeitpunkt Jetzt() = 0;
+  // Sleeps without dispatching any window message.
+  virtual void Schlafen(uint32_t millisekunden) = 0;
+};
+
+class Signal {
+ public:
+  virtual ~Signal() = default;
+  virtual void Piep() = 0;
+};
+
+class Mauszeiger {
+ public:
+  virtual ~Mauszeiger() = default;
+  virtual void Sanduhr() = 0;
+  virtual void Pfeil() = 0;
+};
+
+// The message pump of a running task: dispatches at most one pending window
+// message (the run window's abort button is pressed through it).
+class Nachrichten {
+ public:
+  virtual ~Nachrichten() = default;
+  virtual void Eine_verarbeiten() = 0;
+};
+
+// The installed services. Never null: headless defaults stand in until a
+// program or a test installs its own (real clock, silent beep, no-op cursor
+// and pump, message boxes that answer "No"/"OK" and write to stderr).
+struct Dienste {
+  Dialoge* dialoge;
+  Uhr* uhr;
+  Signal* signal;
+  Mauszeiger* mauszeiger;
+  Nachrichten* nachrichten;
+};
+Dienste& dienste();
+// Puts the headless defaults back.
+void Standarddienste();
+
+inline Dialoge& dialoge() { return *dienste().dialoge; }
+inline Uhr& uhr() { return *dienste().uhr; }
+inline Signal& signal() { return *dienste().signal; }
+inline Mauszeiger& mauszeiger() { return *dienste().mauszeiger; }
+inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
+
+}  // namespace orvek::plattform

@@ -1,0 +1,55 @@
+#include "platform/skript/skript.h"
+
+namespace orvek::skript {
+
+Skriptplattform::Skriptplattform() {
+  plattform::dienste() = plattform::Dienste{this, this, this, this, this};
+}
+
+Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
+
+void Skriptplattform::Antwort_fuer(const std::string& titel, int antwort) {
+  antworten_[titel].push_back(antwort);
+}
+
+int Skriptplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
+  if (meldungen.size() >= max_meldungen)
+    throw Wachhund_Fehler("too many message boxes; last: " + titel);
+  int antwort;
+  auto it = antworten_.find(titel);
+  if (it != antworten_.end() && !it->second.empty()) {
+    antwort = it->second.front();
+    it->second.pop_front();
+  } else {
+    antwort = (flags & 0xF) == plattform::MB_YESNO ? standardantwort_ja_nein : plattform::ID_OK;
+  }
+  meldungen.push_back({text, titel, flags, antwort});
+  return antwort;
+}
+
+uint64_t Skriptplattform::Ticks() {
+  ticks += tick_schritt;
+  return ticks;
+}
+
+void Skriptplattform::Schlafen(uint32_t ms) {
+  ticks += ms;
+  geschlafen += ms;
+}
+
+void Skriptplattform::Bei_Pumpenaufruf(uint64_t n, std::function<void()> aktion) {
+  aktionen_[n] = std::move(aktion);
+}
+
+void Skriptplattform::Eine_verarbeiten() {
+  ++pumpenaufrufe;
+  if (pumpenaufrufe > max_pumpenaufrufe) throw Wachhund_Fehler("message pump called too often");
+  auto it = aktionen_.find(pumpenaufrufe);
+  if (it != aktionen_.end()) {
+    auto aktion = std::move(it->second);
+    aktionen_.erase(it);
+    aktion();
+  }
+}
+
+}  // namespace orvek::skript

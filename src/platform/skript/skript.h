@@ -1,0 +1,75 @@
+#pragma once
+// Scripted platform for tests: message boxes answered from a script and
+// recorded, a fake clock, a beep counter, a cursor log, a pump that can inject
+// an action at the n-th call, and a watchdog so that a test never hangs.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/plattform.h"
+
+namespace orvek::skript {
+
+struct Gezeigte_Meldung {
+  std::string text, titel;
+  unsigned flags;
+  int antwort;
+};
+
+// Thrown when the watchdog fires: more pump calls or boxes than allowed.
+class Wachhund_Fehler : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Skriptplattform : public plattform::Dialoge,
+                        public plattform::Uhr,
+                        public plattform::Signal,
+                        public plattform::Mauszeiger,
+                        public plattform::Nachrichten {
+ public:
+  // Installs itself as the platform; the destructor puts the defaults back.
+  Skriptplattform();
+  ~Skriptplattform() override;
+
+  // Answers: by caption first (consumed in order), then the default answer.
+  void Antwort_fuer(const std::string& titel, int antwort);
+  int standardantwort_ja_nein = plattform::ID_NO;
+
+  std::vector<Gezeigte_Meldung> meldungen;
+  int piepse = 0;
+  std::vector<std::string> mauszeiger_log;  // "Sanduhr" / "Pfeil"
+
+  // The fake clock: starts at 2026-01-15 10:30:00.000, a Thursday. Every
+  // Ticks() call advances it by `tick_schritt` ms; Schlafen advances it.
+  plattform::Zeitpunkt jetzt{2026, 1, 15, 10, 30, 0, 0, 5};
+  uint64_t ticks = 1000;
+  uint64_t tick_schritt = 0;
+  uint64_t geschlafen = 0;
+
+  // Pump: calls counted; an action may run at a given call number.
+  uint64_t pumpenaufrufe = 0;
+  void Bei_Pumpenaufruf(uint64_t n, std::function<void()> aktion);
+  // The watchdog: more pump calls or boxes than this throw Wachhund_Fehler.
+  uint64_t max_pumpenaufrufe = 10'000'000;
+  size_t max_meldungen = 10'000;
+
+  int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
+  uint64_t Ticks() override;
+  plattform::Zeitpunkt Jetzt() override { return jetzt; }
+  void Schlafen(uint32_t ms) override;
+  void Piep() override { ++piepse; }
+  void Sanduhr() override { mauszeiger_log.push_back("Sanduhr"); }
+  void Pfeil() override { mauszeiger_log.push_back("Pfeil"); }
+  void Eine_verarbeiten() override;
+
+ private:
+  std::map<std::string, std::deque<int>> antworten_;
+  std::map<uint64_t, std::function<void()>> aktionen_;
+};
+
+}  // namespace orvek::skript

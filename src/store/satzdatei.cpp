@@ -1,0 +1,174 @@
+#include "store/satzdatei.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "store/text.h"
+
+namespace orvek {
+
+namespace {
+int errno_ergebnis(int e, int sonst) {
+  switch (e) {
+    case ENOENT: return EA_DATEI_FEHLT;
+    case ENOTDIR: return EA_PFAD_FEHLT;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return EA_ZUGRIFF_VERWEIGERT;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return EA_SCHREIBFEHLER;
+    default: return sonst;
+  }
+}
+
+bool endet_auf(std::string_view name, std::string_view endung) {
+  if (name.size() < endung.size()) return false;
+  return Grossschreibung(name.substr(name.size() - endung.size())) == endung;
+}
+}  // namespace
+
+Ein_Ausgabe_Fehler::Ein_Ausgabe_Fehler(int code)
+    : std::runtime_error("E/A-Fehler " + std::to_string(code)), code_(code) {}
+
+bool Ist_WBP(std::string_view name) { return endet_auf(name, ".WBP"); }
+bool Ist_WBB(std::string_view name) { return endet_auf(name, ".WBB"); }
+
+void Satz_kodieren(std::string_view zeile, char (&satz)[Satzgroesse]) {
+  std::memset(satz, 0, Satzgroesse);
+  size_t l = std::min<size_t>(zeile.size(), Satzlaenge);
+  satz[0] = static_cast<char>(l);
+  std::memcpy(satz + 1, zeile.data(), l);
+}
+
+std::string Satz_dekodieren(const char* satz) {
+  size_t l = std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge);
+  return std::string(satz + 1, l);
+}
+
+Satzdatei::~Satzdatei() { schliessen(); }
+
+int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
+  schliessen();
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
+  int flags = (modus == Modus::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(pfad.c_str(), flags);
+  if (fd < 0) return errno_ergebnis(errno, EA_DATEI_FEHLT);
+  fd_ = fd;
+  modus_ = modus;
+  pfad_ = pfad;
+  return EA_OK;
+}
+
+int Satzdatei::erstellen(const std::string& pfad) {
+  schliessen();
+  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno_ergebnis(errno, EA_PFAD_FEHLT);
+  fd_ = fd;
+  modus_ = Modus::Lesen_Schreiben;
+  pfad_ = pfad;
+  return EA_OK;
+}
+
+int Satzdatei::schliessen() {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  int r = ::close(fd_);
+  fd_ = -1;
+  pfad_.clear();
+  return r == 0 ? EA_OK : errno_ergebnis(errno, EA_SCHREIBFEHLER);
+}
+
+int Satzdatei::anzahl(int64_t& n) const {
+  n = 0;
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return errno_ergebnis(errno, EA_LESEFEHLER);
+  n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  return EA_OK;
+}
+
+int Satzdatei::lesen(int64_t nr, std::string& zeile) const {
+  zeile.clear();
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (nr < 0) return EA_UNGUELTIG;
+  char satz[Satzgroesse];
+  size_t gelesen = 0;
+  while (gelesen < Satzgroesse) {
+    ssize_t r = ::pread(fd_, satz + gelesen, Satzgroesse - gelesen,
+                        static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(gelesen)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_ergebnis(errno, EA_LESEFEHLER);
+    }
+    if (r == 0) return EA_LESEFEHLER;
+    gelesen += static_cast<size_t>(r);
+  }
+  zeile = Satz_dekodieren(satz);
+  return EA_OK;
+}
+
+int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  int64_t n = 0;
+  if (int r = anzahl(n)) return r;
+  if (nr < 0 || nr > n) return EA_UNGUELTIG;
+  char satz[Satzgroesse];
+  Satz_kodieren(zeile, satz);
+  size_t geschrieben = 0;
+  while (geschrieben < Satzgroesse) {
+    ssize_t r = ::pwrite(fd_, satz + geschrieben, Satzgroesse - geschrieben,
+                         static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(geschrieben)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      // Never leave a partial record behind an append.
+      if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
+      return errno_ergebnis(e, EA_SCHREIBFEHLER);
+    }
+    if (r == 0) {
+      if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
+      return EA_SCHREIBFEHLER;
+    }
+    geschrieben += static_cast<size_t>(r);
+  }
+  return EA_OK;
+}
+
+int Satzdatei::kuerzen(int64_t nr) {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  if (nr < 0) return EA_UNGUELTIG;
+  if (::ftruncate(fd_, static_cast<off_t>(nr * Satzgroesse)) != 0)
+    return errno_ergebnis(errno, EA_SCHREIBFEHLER);
+  return EA_OK;
+}
+
+int Satzdatei::sichern() {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (modus_ != Modus::Lesen_Schreiben) return EA_OK;
+  if (::fsync(fd_) != 0) return errno_ergebnis(errno, EA_SCHREIBFEHLER);
+  return EA_OK;
+}
+
+int64_t Satzdatei::anzahl_pruefen() const {
+  int64_t n = 0;
+  if (int r = anzahl(n)) throw Ein_Ausgabe_Fehler(r);
+  return n;
+}
+
+std::string Satzdatei::lesen_pruefen(int64_t nr) const {
+  std::string z;
+  if (int r = lesen(nr, z)) throw Ein_Ausgabe_Fehler(r);
+  return z;
+}
+
+}  // namespace orvek

@@ -1,0 +1,85 @@
+#pragma once
+// Knowledge-base files: typed files of 84-byte line records (a length byte,
+// then up to 83 CP1252 characters). Record i (0-based) is line i + 1. Every
+// call returns an I/O result (0 ok) and never throws; the *_pruefen variants
+// throw Ein_Ausgabe_Fehler instead, for the loader.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvek {
+
+constexpr int Satzgroesse = 84;
+
+// I/O results, numbered as the runtime library numbers them.
+enum Ein_Ausgabe_Ergebnis : int {
+  EA_OK = 0,
+  EA_DATEI_FEHLT = 2,
+  EA_PFAD_FEHLT = 3,
+  EA_ZUGRIFF_VERWEIGERT = 5,
+  EA_LESEFEHLER = 100,       // read past the end or failed read
+  EA_SCHREIBFEHLER = 101,    // failed or short write (disk full)
+  EA_NICHT_OFFEN = 103,
+  EA_NICHT_ZUM_LESEN = 104,
+  EA_NICHT_ZUM_SCHREIBEN = 105,
+  EA_UNGUELTIG = 106,        // record number out of range, bad name
+};
+
+class Ein_Ausgabe_Fehler : public std::runtime_error {
+ public:
+  explicit Ein_Ausgabe_Fehler(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// True when the name ends in ".WBP" or ".WBB" (case-insensitive).
+bool Ist_WBP(std::string_view name);
+bool Ist_WBB(std::string_view name);
+
+class Satzdatei {
+ public:
+  enum class Modus { Lesen, Lesen_Schreiben };
+
+  Satzdatei() = default;
+  ~Satzdatei();
+  Satzdatei(const Satzdatei&) = delete;
+  Satzdatei& operator=(const Satzdatei&) = delete;
+
+  // `pfad` is a native (UTF-8) path. An open file is closed first.
+  int oeffnen(const std::string& pfad, Modus modus);
+  // Creates the file, or empties an existing one (Rewrite); opened read/write.
+  int erstellen(const std::string& pfad);
+  int schliessen();
+  bool offen() const { return fd_ >= 0; }
+  bool beschreibbar() const { return offen() && modus_ == Modus::Lesen_Schreiben; }
+  const std::string& pfad() const { return pfad_; }
+
+  // Number of whole records; a partial last record does not count.
+  int anzahl(int64_t& n) const;
+  // Reads record nr; a length byte above 83 is read as 83.
+  int lesen(int64_t nr, std::string& zeile) const;
+  // Writes record nr (nr <= count appends or overwrites); the text is cut to
+  // 83 characters and the bytes after it are zeroed.
+  int schreiben(int64_t nr, std::string_view zeile);
+  // Drops every record from nr on.
+  int kuerzen(int64_t nr);
+  // Flushes the file to the disk.
+  int sichern();
+
+  int64_t anzahl_pruefen() const;
+  std::string lesen_pruefen(int64_t nr) const;
+
+ private:
+  int fd_ = -1;
+  Modus modus_ = Modus::Lesen;
+  std::string pfad_;
+};
+
+// Encodes one record: length byte, text, zeros.
+void Satz_kodieren(std::string_view zeile, char (&satz)[Satzgroesse]);
+std::string Satz_dekodieren(const char* satz);
+
+}  // namespace orvek

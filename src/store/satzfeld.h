@@ -1,0 +1,57 @@
+#pragma once
+// A compact array of line records: one allocation, 84 bytes per record
+// (length byte + 83 characters), no heap string per record.
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/satzdatei.h"
+#include "store/text.h"
+
+namespace orvek {
+
+class Satzfeld {
+ public:
+  // (Re)allocates n empty records.
+  void anlegen(size_t n) {
+    daten_.reset(n ? new char[n * Satzgroesse]() : nullptr);
+    groesse_ = n;
+  }
+  void freigeben() {
+    daten_.reset();
+    groesse_ = 0;
+  }
+  size_t size() const { return groesse_; }
+  bool empty() const { return groesse_ == 0; }
+
+  // The record's text; valid until the record is written again. An index
+  // outside the array reads as an empty line.
+  std::string_view operator[](size_t i) const {
+    if (i >= groesse_) return {};
+    const char* s = daten_.get() + i * Satzgroesse;
+    return {s + 1, static_cast<size_t>(static_cast<unsigned char>(s[0]))};
+  }
+  std::string_view operator[](int i) const {
+    return i < 0 ? std::string_view() : (*this)[static_cast<size_t>(i)];
+  }
+  std::string zeile(int i) const { return std::string((*this)[i]); }
+
+  // Writes record i, cut to 83 characters; false when i lies outside.
+  bool setzen(size_t i, std::string_view s) {
+    if (i >= groesse_) return false;
+    char* z = daten_.get() + i * Satzgroesse;
+    size_t l = s.size() < static_cast<size_t>(Satzlaenge) ? s.size() : Satzlaenge;
+    // s may point into this very record.
+    std::memmove(z + 1, s.data(), l);
+    z[0] = static_cast<char>(l);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<char[]> daten_;
+  size_t groesse_ = 0;
+};
+
+}  // namespace orvek

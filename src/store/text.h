@@ -1,0 +1,44 @@
+#pragma once
+// Fixed-width text helpers on CP1252 byte strings. Columns are 1-based, as in
+// every line layout of the system; nothing here throws for a column past the
+// end.
+#include <string>
+#include <string_view>
+
+namespace orvek {
+
+// A line record holds at most 83 characters.
+using S82_83 = std::string;
+constexpr int Satzlaenge = 83;
+
+// Case mapping of one CP1252 byte as the Windows locale does it; characters
+// without case (ß, µ, ÷, ×, digits, signs) stay.
+char Gross(char c);
+char Klein(char c);
+
+std::string Kleinschreibung(std::string_view s);
+std::string Grossschreibung(std::string_view s);
+// Only the blank (32) is trimmed.
+std::string Rechts_kuerzen(std::string_view s);
+std::string Links_kuerzen(std::string_view s);
+// Padded with blanks or cut to exactly n characters; n <= 0 gives "".
+std::string Auffuellen(std::string_view s, int n);
+// Blanks in front until at least n characters; never cuts.
+std::string Rechtsbuendig(std::string_view s, int n);
+// Left margin Round((n - len) / 2) with halves to even; never cuts.
+std::string Zentrieren(std::string_view s, int n);
+
+// Pascal's Copy: up to `anzahl` characters from 1-based `ab`; an empty text
+// when `ab` lies past the end; `ab` < 1 counts as 1.
+std::string Copy(std::string_view s, int ab, int anzahl);
+// Pascal's Pos: 1-based position of the first `teil` in `s`, 0 if none.
+int Pos(std::string_view teil, std::string_view s);
+// Column c (1-based); a blank past the end or before column 1.
+char Spalte(std::string_view s, int c);
+// Columns von..bis inclusive, blanks where the text is shorter: always
+// bis - von + 1 characters (empty when bis < von).
+std::string Spalten(std::string_view s, int von, int bis);
+// Text cut to a record's 83 characters (or any other width).
+std::string Kuerzen_auf(std::string_view s, size_t n = Satzlaenge);
+
+}  // namespace orvek
