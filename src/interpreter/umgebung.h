@@ -1,0 +1,23 @@
+#pragma once
+// What a run needs from the windows around it. The Qt program implements it
+// with the run window, the consultation window and the trace window; tests
+// implement it with scripted responders.
+namespace orvek {
+
+class Laufumgebung {
+ public:
+  virtual ~Laufumgebung() = default;
+  // The run window hides while a screen is shown and shows itself again.
+  virtual void Fenster_verbergen() = 0;
+  virtual void Fenster_zeigen() = 0;
+  // Shows the consultation window modally for the current screen
+  // (Bildschirmpuffer, Bildschirmart, Grafikzeile, Loesungseintrag) and
+  // returns when it closes; the window sets Taste (13 go on, 27 stop) and
+  // writes the answers into variables.
+  virtual void Bildschirm_zeigen() = 0;
+  // Opens the trace window modally (at a breakpoint, or when the user asks
+  // for it after an error or an abort). Does nothing where there is none.
+  virtual void Datenbasis_zeigen() = 0;
+};
+
+}  // namespace orvek
