@@ -6,7 +6,7 @@ int Modulart = 1;
 
 uint16_t Taste = 0;
 int Fehler_Code = 0;
-int Max_Zeilen = 0;
+int Max_Zeilen = Zeilenlimit;
 int Haltezeile = 0;
 int Editorposition = 0;
 Satzdatei Programmdatei;
@@ -19,7 +19,7 @@ int Grafikzeile = 0;
 double Operandenwert = 0.0;
 bool Neustart = false;
 std::vector<std::string> Druckpuffer;
-int Druckzeilen = 0;
+int Druckzeilen = -1;
 
 Satzfeld Wissensbasis_Feld;
 int Feldgroesse = 0;
@@ -57,7 +57,7 @@ std::string Pruefzeile;
 void Globale_zuruecksetzen() {
   Taste = 0;
   Fehler_Code = 0;
-  Max_Zeilen = 0;
+  Max_Zeilen = Zeilenlimit;
   Haltezeile = 0;
   Editorposition = 0;
   Programmdatei.schliessen();
@@ -71,7 +71,7 @@ void Globale_zuruecksetzen() {
   Neustart = false;
   Druckpuffer.clear();
   Druckpuffer.shrink_to_fit();
-  Druckzeilen = 0;
+  Druckzeilen = -1;
 
   Wissensbasis_Feld.freigeben();
   Feldgroesse = 0;

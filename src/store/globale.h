@@ -28,7 +28,7 @@ extern int Modulart;
 // Run control and flags.
 extern uint16_t Taste;
 extern int Fehler_Code;
-extern int Max_Zeilen;
+extern int Max_Zeilen;  // starts as Zeilenlimit
 extern int Haltezeile;
 extern int Editorposition;
 extern Satzdatei Programmdatei;
@@ -41,7 +41,7 @@ extern int Grafikzeile;
 extern double Operandenwert;
 extern bool Neustart;
 extern std::vector<std::string> Druckpuffer;
-extern int Druckzeilen;
+extern int Druckzeilen;  // last used index of Druckpuffer, -1 when empty
 
 // Knowledge-base array.
 extern Satzfeld Wissensbasis_Feld;

@@ -115,6 +115,24 @@ int Satzdatei::lesen(int64_t nr, std::string& zeile) const {
   return EA_OK;
 }
 
+int Satzdatei::lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (nr < 0 || anzahl < 0) return EA_UNGUELTIG;
+  const size_t gesamt = static_cast<size_t>(anzahl) * Satzgroesse;
+  size_t gelesen = 0;
+  while (gelesen < gesamt) {
+    ssize_t r = ::pread(fd_, ziel + gelesen, gesamt - gelesen,
+                        static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(gelesen)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_ergebnis(errno, EA_LESEFEHLER);
+    }
+    if (r == 0) return EA_LESEFEHLER;
+    gelesen += static_cast<size_t>(r);
+  }
+  return EA_OK;
+}
+
 int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;

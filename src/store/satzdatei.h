@@ -61,6 +61,9 @@ class Satzdatei {
   int anzahl(int64_t& n) const;
   // Reads record nr; a length byte above 83 is read as 83.
   int lesen(int64_t nr, std::string& zeile) const;
+  // Reads `anzahl` whole records from nr on, as raw 84-byte records, into
+  // `ziel` (room for anzahl * 84 bytes); for loading a file in one pass.
+  int lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const;
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
   int schreiben(int64_t nr, std::string_view zeile);

@@ -1,0 +1,232 @@
+#include "store/variablen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "store/globale.h"
+#include "store/text.h"
+#include "store/wissensbasis.h"
+#include "store/zahl.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int Namensbreite = 30;
+
+// Compares the first `breite` columns of a record (blank past its end) with
+// a key of exactly `breite` characters.
+class Schluessel {
+ public:
+  Schluessel(std::string_view key, size_t breite) : key_(key.substr(0, breite)), breite_(breite) {
+    kern_ = key_.size();
+    while (kern_ > 0 && key_[kern_ - 1] == ' ') --kern_;
+  }
+  bool passt(std::string_view satz) const {
+    if (satz.size() >= breite_) return std::memcmp(satz.data(), key_.data(), breite_) == 0;
+    // Columns past the record's end are blanks: they match only blanks.
+    return satz.size() >= kern_ && std::memcmp(satz.data(), key_.data(), satz.size()) == 0;
+  }
+
+ private:
+  std::string_view key_;
+  size_t breite_;
+  size_t kern_;
+};
+
+// The variable stack: from the top down to just above Variablen_Basis, never
+// outside the array.
+int Stapel_oben() {
+  return std::min(Letzter_Eintrag, static_cast<int>(Wissensbasis_Feld.size()) - 1);
+}
+int Stapel_unten() { return std::max(Variablen_Basis + 1, 0); }
+
+// Index of the newest entry whose first `breite` columns equal key, or -1.
+int Eintrag_finden(std::string_view key, size_t breite = Namensbreite) {
+  Schluessel s(key, breite);
+  const int unten = Stapel_unten();
+  for (int i = Stapel_oben(); i >= unten; --i)
+    if (s.passt(Wissensbasis_Feld[i])) return i;
+  return -1;
+}
+
+bool Plusform(std::string_view name) {
+  return (name.size() >= 2 && name[0] == '[' && name[1] == '+') ||
+         (!name.empty() && name[0] == '+');
+}
+
+bool Langtext(std::string_view name) { return name.size() >= 2 && name[0] == '+' && name[1] == '+'; }
+
+// "05" -> 5; anything that is no number gives 0.
+int Zweistellig(std::string_view s) {
+  double x = 0;
+  if (Zahl_lesen(s, x) != 0) return 0;
+  return static_cast<int>(Runden_ganz(x));
+}
+
+std::string Namensschluessel(std::string_view name) {
+  return Auffuellen(Grossschreibung(name), Namensbreite);
+}
+
+// Resolves every brace index of a "+" form name (each "{" once).
+std::string Indizes_aufloesen(std::string name) {
+  if (!Plusform(name)) return name;
+  const auto klammern = std::count(name.begin(), name.end(), '{');
+  for (long k = 0; k < klammern; ++k) name = Feldindex_aufloesen(name);
+  return name;
+}
+
+int Teilanzahl(std::string_view wert) {
+  return std::max<int>(1, static_cast<int>((wert.size() + Namensbreite - 1) / Namensbreite));
+}
+
+std::string Eintrag_bilden(std::string_view name, std::string_view wert, std::string_view sicherheit,
+                           std::string_view art) {
+  return Auffuellen(std::string(Auffuellen(name, Namensbreite)) + " " + Auffuellen(wert, 30) +
+                        Auffuellen(sicherheit, 2) + Auffuellen(art, 2),
+                    82);
+}
+
+}  // namespace
+
+std::string Feldindex_aufloesen(std::string_view Name) {
+  const size_t o = Name.rfind('{');
+  const size_t c = Name.rfind('}');
+  Feldindex = -1;
+  if (o == std::string_view::npos || c == std::string_view::npos || c < o) return std::string(Name);
+
+  const std::string_view index_text = Name.substr(o + 1, c - o - 1);
+  if (index_text.empty() || index_text[0] != '+') return std::string(Name);
+
+  // The index variable: an 18-column bracket name.
+  const std::string index_name = "[" + Auffuellen(Grossschreibung(index_text), 16) + "]";
+  const int i = Eintrag_finden(index_name, 18);
+  if (i < 0) return std::string(Name);
+
+  const std::string wert = Rechts_kuerzen(Spalten(Wissensbasis_Feld[i], 32, 61));
+  double x = 0;
+  Fehler_Code = Zahl_lesen(Copy(wert, 2, static_cast<int>(wert.size()) - 2), x);
+  if (Fehler_Code != 0 || !std::isfinite(x)) return std::string(Name);
+  const int64_t index = Runden_ganz(x);
+  if (index > std::numeric_limits<int>::max()) return std::string(Name);
+  const std::string ziffern = Ganzzahl_text(index);
+  if (index < 1 || ziffern.size() > index_text.size()) return std::string(Name);
+
+  Feldindex = static_cast<int>(index);
+  std::string r = std::string(Name.substr(0, o + 1)) + ziffern + "}";
+  if (!Name.empty() && Name[0] == '[') {
+    // Bracket name: "]" in column 18, then 12 blanks; text between "}" and
+    // "]" is kept.
+    std::string rest(Name.substr(c + 1));
+    rest = Rechts_kuerzen(rest.substr(0, std::min(rest.find(']'), rest.size())));
+    return Auffuellen(r + rest, 17) + "]" + std::string(12, ' ');
+  }
+  return Auffuellen(r + std::string(Name.substr(c + 1)), Namensbreite);
+}
+
+bool Variable_suchen(std::string_view Name) {
+  Fundstelle = -1;
+  Variablenwert.clear();
+  Zahlenwert = -1.0;
+  Variablensicherheit = -1;
+  Variablenart = -1;
+
+  std::string key = Indizes_aufloesen(Namensschluessel(Name));
+  std::string basis;
+  const bool lang = Langtext(key);
+  if (lang) {
+    basis = Rechts_kuerzen(key);
+    key = Auffuellen(basis + "1", Namensbreite);
+  }
+
+  const int i = Eintrag_finden(key);
+  if (i < 0) return false;
+
+  Fundstelle = i;
+  std::string_view satz = Wissensbasis_Feld[i];
+  Variablensicherheit = Zweistellig(Spalten(satz, 62, 63));
+  Variablenart = Zweistellig(Spalten(satz, 64, 65));
+  if (lang) {
+    Variablenwert = Spalten(satz, 32, 61);
+    const int oben = Stapel_oben();
+    for (int k = 2; i + k - 1 <= oben; ++k) {
+      std::string_view teil = Wissensbasis_Feld[i + k - 1];
+      if (!Schluessel(Auffuellen(basis + Ganzzahl_text(k), Namensbreite), Namensbreite).passt(teil))
+        break;
+      Variablenwert += Spalten(teil, 32, 61);
+    }
+  } else {
+    Variablenwert = Spalten(satz, 32, 61);
+    if (Variablenwert[0] == '(') {
+      const std::string w = Rechts_kuerzen(Variablenwert);
+      double x = 0;
+      // A malformed number reads as "no number".
+      if (Zahl_lesen(Copy(w, 2, static_cast<int>(w.size()) - 2), x) == 0) Zahlenwert = x;
+    }
+  }
+  return true;
+}
+
+int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::string_view Sicherheit,
+                       std::string_view Art) {
+  if (Wissensbasis_Feld.empty()) return -1;
+  // The same key as every lookup builds, so that what is stored can be found.
+  const std::string Name = Indizes_aufloesen(Namensschluessel(Name_));
+
+  if (Langtext(Name)) {
+    const std::string Wert = Rechts_kuerzen(Wert_);
+    const int n = Teilanzahl(Wert);
+    int p = -1, m = 0;
+    if (Variable_suchen(Name)) {
+      p = Fundstelle;
+      Variablenwert = Rechts_kuerzen(Variablenwert);
+      m = Teilanzahl(Variablenwert);
+    }
+    // Room for the new parts, checked before anything moves.
+    const int groesse = std::min(Feldgroesse, static_cast<int>(Wissensbasis_Feld.size()));
+    if (Letzter_Eintrag - m + n >= groesse) return -1;
+
+    const std::string basis = Rechts_kuerzen(Name);
+    if (m > 0 && p + m - 1 < Letzter_Eintrag) {
+      // Replace in place: close the gap of the old parts, then open n slots.
+      for (int i = p + m; i <= Letzter_Eintrag; ++i)
+        Eintrag_schreiben(Wissensbasis_Feld[i], i - m);
+      Eintraege_kuerzen(Letzter_Eintrag - m + 1);
+      for (int k = 0; k < n; ++k)
+        for (int i = Letzter_Eintrag; i >= p; --i) Eintrag_schreiben(Wissensbasis_Feld[i], i + 1);
+    } else {
+      if (m > 0) Eintraege_kuerzen(p);
+      p = Letzter_Eintrag + 1;
+    }
+    for (int j = 1; j <= n; ++j) {
+      Eintrag_schreiben(Eintrag_bilden(basis + Ganzzahl_text(j), Copy(Wert, 30 * (j - 1) + 1, 30),
+                                       Sicherheit, Art),
+                        p + j - 1);
+    }
+    return 0;
+  }
+
+  int p = Letzter_Eintrag + 1;
+  if (Variable_suchen(Name) && Plusform(Name)) p = Fundstelle;
+
+  const std::string ziel = Rechts_kuerzen(Zielname);
+  if (!ziel.empty() && Rechts_kuerzen(Name) == ziel) {
+    const std::string wert = Auffuellen(Wert_, 30);
+    Schluessel s(Name, Namensbreite);
+    const int unten = Stapel_unten();
+    for (int i = Stapel_oben(); i >= unten; --i) {
+      std::string_view satz = Wissensbasis_Feld[i];
+      if (s.passt(satz) && Spalten(satz, 32, 61) == wert) {
+        p = i;
+        break;
+      }
+    }
+  }
+
+  if (!Eintrag_schreiben(Eintrag_bilden(Name, Wert_, Sicherheit, Art), p)) return -1;
+  return p;
+}
+
+}  // namespace orvek

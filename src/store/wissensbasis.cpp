@@ -1,0 +1,78 @@
+#include "store/wissensbasis.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "store/globale.h"
+#include "store/zahl.h"
+
+namespace orvek {
+
+void Wissensbasis_laden() {
+  const int64_t anzahl = Programmdatei.anzahl_pruefen();
+  const int64_t grenze = std::max(Max_Zeilen, 0);
+  if (anzahl > grenze)
+    throw Wissensbasis_zu_gross("Die Wissensbasis hat " + Ganzzahl_text(anzahl) +
+                                " Zeilen; erlaubt sind " + Ganzzahl_text(grenze) + ".");
+
+  Feldgroesse = 2 * static_cast<int>(grenze) + 1;
+  Wissensbasis_Feld.anlegen(static_cast<size_t>(Feldgroesse));
+
+  // Read in blocks of records; a length byte above 83 reads as 83.
+  constexpr int64_t Block = 4096;
+  std::unique_ptr<char[]> puffer(new char[Block * Satzgroesse]);
+  int regeln = 0;
+  for (int64_t ab = 0; ab < anzahl; ab += Block) {
+    const int64_t n = std::min(Block, anzahl - ab);
+    if (int r = Programmdatei.lesen_roh(ab, n, puffer.get())) {
+      Wissensbasis_Feld.freigeben();
+      Feldgroesse = 0;
+      throw Ein_Ausgabe_Fehler(r);
+    }
+    for (int64_t k = 0; k < n; ++k) {
+      const char* satz = puffer.get() + k * Satzgroesse;
+      size_t l = std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge);
+      Wissensbasis_Feld.setzen(static_cast<size_t>(ab + k), std::string_view(satz + 1, l));
+      if (l > 0 && satz[1] == 'R') ++regeln;
+    }
+  }
+  Letzter_Eintrag = static_cast<int>(anzahl) - 1;
+
+  Regelindex.assign(static_cast<size_t>(regeln) + 10, 0);
+  int k = 0;
+  for (int i = 0; i < static_cast<int>(anzahl); ++i) {
+    std::string_view z = Wissensbasis_Feld[i];
+    if (!z.empty() && z[0] == 'R') Regelindex[static_cast<size_t>(++k)] = i;
+  }
+  Regelanzahl = k;
+}
+
+void Wissensbasis_freigeben() {
+  Wissensbasis_Feld.freigeben();
+  Feldgroesse = 0;
+  Regelindex.clear();
+  Regelindex.shrink_to_fit();
+  Regelanzahl = 0;
+}
+
+bool Eintrag_schreiben(std::string_view S, int Index) {
+  const int groesse = std::min(Feldgroesse, static_cast<int>(Wissensbasis_Feld.size()));
+  if (Index < 0 || Index >= groesse) return false;
+  // S may be a view of a record of the array itself: copy it first.
+  const std::string satz = Kuerzen_auf(S);
+  if (Index > Letzter_Eintrag) ++Letzter_Eintrag;
+  Wissensbasis_Feld.setzen(static_cast<size_t>(Index), satz);
+  if (Variablen_Basis != 0 && Modulart == 1) {
+    for (int k = Anzahl_Speicherungen; k >= 2; --k)
+      Letzte_Speicherungen[static_cast<size_t>(k)] = std::move(Letzte_Speicherungen[static_cast<size_t>(k - 1)]);
+    Letzte_Speicherungen[1] = satz;
+  }
+  return true;
+}
+
+void Eintraege_kuerzen(int n) {
+  // Drops entries only: a cut never raises the top of the stack again.
+  Letzter_Eintrag = std::max(-1, std::min(Letzter_Eintrag, n - 1));
+}
+
+}  // namespace orvek
