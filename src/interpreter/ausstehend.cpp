@@ -1,0 +1,25 @@
+// Task kinds this build cannot run yet: reaching one stops the run with a
+// message naming it.
+#include "interpreter/aufgaben.h"
+#include "interpreter/tform5.h"
+
+namespace orvek {
+
+void Variablenbefehl(TForm5& Lauf) {
+  Lauf.Aufgabe_nicht_verfuegbar("V (Variablenbefehle)", Lauf.Aufgabenfeld[TForm5::Slot_V]);
+}
+
+void Wissensbasis_Lesen(TForm5& Lauf) {
+  Lauf.Aufgabe_nicht_verfuegbar("\xAB (Wissensbasis lesen)", Lauf.Aufgabenfeld[TForm5::Slot_Lesen]);
+}
+
+void Wissensbasis_Schreiben(TForm5& Lauf) {
+  Lauf.Aufgabe_nicht_verfuegbar("\xBB (Wissensbasis schreiben)",
+                                Lauf.Aufgabenfeld[TForm5::Slot_Schreiben]);
+}
+
+void Druckausgabe(TForm5& Lauf) {
+  Lauf.Aufgabe_nicht_verfuegbar("C (Druckausgabe)", Lauf.Aufgabenfeld[TForm5::Slot_C]);
+}
+
+}  // namespace orvek

@@ -1,0 +1,214 @@
+// The run window's own logic: run start, message pump with the abort
+// question, breakpoint, cursor, structure check and the error report.
+#include "interpreter/tform5.h"
+
+#include "platform/plattform.h"
+#include "store/globale.h"
+#include "store/hilfen.h"
+#include "store/zahl.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr unsigned Fehlerbox =
+    plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
+constexpr unsigned Fragebox =
+    plattform::MB_YESNO | plattform::MB_ICONQUESTION | plattform::MB_SYSTEMMODAL;
+constexpr const char* Auswahltext = "Bitte w\xE4hlen Sie aus";
+// Caption of the plain message dialog: the application's title.
+constexpr const char* Anwendungstitel = "Orvek";
+
+struct Fehlertext {
+  int code;
+  const char* text;
+  uint16_t taste;
+};
+
+constexpr Fehlertext Fehlertexte[] = {
+    {2, "Variable (Zahl) ausserhalb\r\ndes  zul\xE4ssigen  Bereiches", 27},
+    {3, "Variable nicht gefunden", 27},
+    {5, "Rechenoperation fehlerhaft", 27},
+    {6, "Variable bzw. Objekt schon belegt", 27},
+    {8, "Die  Verwendung  des  Zielobjektes\r\nist in diesem Befehl nicht erlaubt", 32},
+    {9,
+     "Ihre Wissensbasis ist Fehlerhaft.\r\n\xDC"
+     "berpr\xFC"
+     "fen Sie Ihre Befehlsfolge!\r\n \r\nAchtung: Beenden Sie Ihre Wissens-\r\nbasis immer mit "
+     "einer Kommentarzeile.",
+     32},
+    {10, "Der R\xFC"
+         "cksprung auf diese Datenbasisposition ist unzul\xE4ssig",
+     27},
+    {11, "Sprungvariable ist nicht vorhanden", 27},
+    {13,
+     " Ausgabebildschirme m\xFCssen immer\r\nmit einer Textzeile begonnen werden.\r\n       "
+     "Grafikanzeige nicht m\xF6glich !",
+     27},
+    {14, "Regel konnte nicht erf\xFCllt werden", 27},
+    {15, "Datums-oder Zeitwert fehlerhaft", 27},
+    {17, "Variable nicht gefunden", 27},
+    {19, "Wissensbasis schreiben...Schreibbefehl\r\nnicht gefunden oder unkorrekt", 27},
+    {20, "Wissensbasis schreiben...Fehler beim\r\nZugriff auf Wissensbasis", 27},
+    {21,
+     "Wissensbasis schreiben...Befehlszeile fehler-\r\nhaft oder falsche Zeilenzugriffsnummer",
+     27},
+    {24,
+     "Die maximal zul\xE4ssige Zeilenanzahl f\xFCr\r\nIhre Wissensbasis wurde \xFC"
+     "berschritten.",
+     27},
+};
+
+const Fehlertext* Fehlertext_suchen(int code) {
+  for (const auto& f : Fehlertexte)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+std::string Zeilentitel(int Fehlerpos) {
+  return "Fehlermeldung in Zeile: " + Ganzzahl_text(static_cast<int64_t>(Fehlerpos) + 1);
+}
+
+// The body letter that must follow a head line, 0 for any.
+char Koerperbuchstabe(char kopf) {
+  switch (kopf) {
+    case 'V': return 'J';
+    case 'N': return 'T';
+    case 'C': return 'T';
+    case 'R': return 'U';
+    case 'H': return 'M';
+    case 'X': return 'Y';
+    case '\xAB': return 'W';
+    case '\xBB': return 'W';
+    case '<': return 'D';
+    case '>': return 'D';
+    case 'B': return '=';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TForm5::TForm5(Laufumgebung& umgebung)
+    : umgebung_(umgebung), zielstapel_(Zielstapel_Groesse + 1) {
+  Aufgabenfeld.fill(-1);
+  // Seeded once per run window.
+  zufall_.seed(plattform::uhr().Ticks() * 0x9E3779B97F4A7C15ull + 0x1234567ull);
+}
+
+double TForm5::Zufallszahl() {
+  // 53 random bits: a number in [0, 1).
+  return static_cast<double>(zufall_() >> 11) * 0x1.0p-53;
+}
+
+void TForm5::Starte() {
+  if (Sitzung_im_Gange) return;
+  Sitzung_im_Gange = true;
+  Abbruchfenster(2);
+  Letzte_Programmzeile = Letzter_Eintrag;
+  Pruef_Fehler = "0";
+  Propruef();
+  if (Pruef_Fehler == "1") {
+    Abbruchfenster(1);
+    return;
+  }
+  Regelwerk();
+}
+
+void TForm5::Abbruchfenster(int Uebergeben) {
+  if (Uebergeben == 1) plattform::mauszeiger().Pfeil();
+  if (Uebergeben == 2) plattform::mauszeiger().Sanduhr();
+}
+
+void TForm5::Ausst() {
+  plattform::nachrichten().Eine_verarbeiten();
+  if (!Vorgang_Abbrechen) return;
+  Vorgang_Abbrechen = false;
+  if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", Fragebox) ==
+      plattform::ID_YES)
+    Taste = 27;
+  if (Modulart == 1 && plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?",
+                                                    Fragebox) == plattform::ID_YES)
+    umgebung_.Datenbasis_zeigen();
+}
+
+void TForm5::Haltepunkt(int Akt_Pos) {
+  if (static_cast<int64_t>(Akt_Pos) + 1 != Haltezeile) return;
+  umgebung_.Fenster_verbergen();
+  umgebung_.Datenbasis_zeigen();
+  umgebung_.Fenster_zeigen();
+}
+
+void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) {
+  Signalton();
+  std::string titel = Zeilentitel(Fehlerpos);
+  if (Fehlerpos >= 0) Editorposition = Fehlerpos;
+  const Fehlertext* f = Fehlertext_suchen(Fehlercode);
+  if (f && Fehlercode != 24) {
+    Taste = f->taste;
+    plattform::dialoge().Meldung(f->text, titel, Fehlerbox);
+  } else if (f) {
+    plattform::dialoge().Meldung(f->text, "Wissensbasis zu gro\xDF", Fehlerbox);
+    Taste = 27;
+  } else {
+    // A code without a message still stops the run.
+    Taste = 27;
+  }
+  if (Modulart == 1 && Abbruchfenster_Aus &&
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+          plattform::ID_YES)
+    umgebung_.Datenbasis_zeigen();
+}
+
+void TForm5::Fehlermeldung_alte_Datenbank() {
+  plattform::dialoge().Meldung("Fehler beim ausf\xFChren von alten Datenbankanweissungen",
+                               Anwendungstitel, plattform::MB_OK);
+}
+
+void TForm5::Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile) {
+  Signalton();
+  if (zeile >= 0) Editorposition = zeile;
+  plattform::dialoge().Meldung("Die Aufgabe " + std::string(aufgabe) +
+                                   "\r\nkann in dieser Version nicht ausgef\xFChrt werden.",
+                               Zeilentitel(zeile), Fehlerbox);
+  Taste = 27;
+}
+
+void TForm5::Propruef() {
+  const int N = Letzte_Programmzeile;
+  Zielname = " ";
+  for (int i = 0; i <= N; ++i)
+    if (Spalte(Wissensbasis_Feld[i], 1) == 'Z') Zielname = Spalten(Wissensbasis_Feld[i], 3, 32);
+
+  for (int i = 0; i <= N; ++i) {
+    std::string_view z = Wissensbasis_Feld[i];
+    if (Spalten(z, 3, 32) != Zielname) continue;
+    switch (Spalte(z, 1)) {
+      case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
+        continue;
+      default:
+        FHR_Fehler(8, i, false);
+        Editorposition = i;
+        Pruef_Fehler = "1";
+        return;
+    }
+  }
+
+  char erwartet = 0;
+  Erwarteter_Buchstabe = " ";
+  for (int p = 0; p <= N; ++p) {
+    char b = Spalte(Wissensbasis_Feld[p], 1);
+    Befehlsbuchstabe = std::string(1, b);
+    bool fehler = (p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b);
+    if (fehler) {
+      FHR_Fehler(9, p, false);
+      Editorposition = p;
+      Pruef_Fehler = "1";
+      return;
+    }
+    erwartet = Koerperbuchstabe(b);
+    Erwarteter_Buchstabe = std::string(1, erwartet ? erwartet : ' ');
+  }
+}
+
+}  // namespace orvek

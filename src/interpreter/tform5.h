@@ -1,0 +1,125 @@
+#pragma once
+// The run of a knowledge base ("Vorgangsfenster"): structure check, rule
+// engine with certainty factors, task triggers and blocks, condition test,
+// formula lines and the run-time error report. Headless: every window it
+// needs is reached through Laufumgebung, every desktop service through the
+// platform layer, so the same run drives the Qt windows and the tests.
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/umgebung.h"
+#include "store/text.h"
+
+namespace orvek {
+
+class TForm5 {
+ public:
+  // Task slots: the index of the task line to run, -1 for none.
+  enum Slot : int {
+    Slot_H = 0,         // formula lines (M)
+    Slot_Alt_Lesen = 1,  // retired "<" task
+    Slot_Alt_Schreiben = 2,  // retired ">" task
+    Slot_N = 3,         // screens (T, G)
+    Slot_C = 4,         // print collection (T, G)
+    Slot_X = 5,         // return (Y)
+    Slot_B = 6,         // headed blocks
+    Slot_Schreiben = 7,  // "»": write another knowledge base (W)
+    Slot_Lesen = 8,     // "«": read another knowledge base (W)
+    Slot_V = 9,         // variable commands (J)
+    Slot_frei = 10,
+  };
+  static constexpr int Zielstapel_Groesse = 1000;
+
+  explicit TForm5(Laufumgebung& umgebung);
+
+  // The whole run: structure check, then the rule engine with its final
+  // phase. Returns at the end of the run; the window then closes. A second
+  // call does nothing.
+  void Starte();
+  // The run window's abort button: the question follows at the next Ausst.
+  void Abbruch_druecken() { Vorgang_Abbrechen = true; }
+  bool Abbruch_angefordert() const { return Vorgang_Abbrechen; }
+  void Abbruch_zuruecksetzen() { Vorgang_Abbrechen = false; }
+
+  Laufumgebung& Umgebung() { return umgebung_; }
+
+  // Run-time error report. Fehlerpos is the 0-based line (negative: none).
+  void FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus);
+  // The one message left of the retired database tasks.
+  void Fehlermeldung_alte_Datenbank();
+  // Stops the run for a task kind this build cannot run yet, naming it.
+  void Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile);
+
+  // One message of the pump and the abort question.
+  void Ausst();
+  // Breakpoint test for the 0-based line Akt_Pos.
+  void Haltepunkt(int Akt_Pos);
+  // 1 arrow, 2 hourglass.
+  void Abbruchfenster(int Uebergeben);
+
+  // Structure check; Pruef_Fehler "1" on failure.
+  void Propruef();
+  // Condition test on Suchname / Operatorzeichen / Suchwert.
+  void Suchen(bool Pruefe_Regel, int Position);
+  // Splits Text into Wertfeld, Zahlenfeld / Gewicht, Operatorzeichen; the
+  // name stays in Text.
+  void FH();
+  // Fills the task slots from the trigger entries matching entry Speicherpos.
+  void Aufgaben(int Speicherpos);
+  // Runs the headed blocks of the B task in slot 6.
+  void Alle_Funktionen();
+  // X task: cuts the variable stack back to the target in the Y line.
+  void Prog_Rueck();
+
+  // Operand fetch: Operandentext -> Operandenwert, Fehler_Code. True when a
+  // number was read; false after error 3 (reported) or a failed conversion
+  // (Fehler_Code <> 0, not reported).
+  bool FHR(int Pos_WB);
+  // H task: the M lines after slot 0.
+  void Formelaufruf(int Uns_Wiss_Regel);
+  // One formula line.
+  void Formel(int Pos_WB, int Uns_Wiss_Regel, const S82_83& Text);
+
+  std::array<int, 11> Aufgabenfeld;
+  // The line being worked on.
+  S82_83 Text;
+
+  // Goal stack (element 1 the goal, element Zieltiefe the current goal).
+  int Zieltiefe() const { return zieltiefe_; }
+  const std::string& Zielstapel(int i) const { return zielstapel_[static_cast<size_t>(i)]; }
+
+  // The random source of ZUFA, seeded once when the window is made.
+  double Zufallszahl();
+  void Zufall_setzen(uint64_t saat) { zufall_.seed(saat); }
+
+ private:
+  // Rule engine parts.
+  void Regelwerk();
+  bool Einrichten();
+  enum class Ausgang { weiter, neuer_durchgang, ende };
+  Ausgang Bedingungen(int r);
+  Ausgang Feuern();
+  bool Blockschleife();
+  void Schlussphase();
+  void Aufgaben_fuer(std::string_view eintrag);
+  void Ergebnisbildschirm(int art);
+  bool Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
+                 std::string_view art, int zeile);
+  void Slots_leeren();
+
+  Laufumgebung& umgebung_;
+  bool Vorgang_Abbrechen = false;
+  bool Sitzung_im_Gange = false;
+  bool Klausel_gesp = false;
+  int Pos_Regel = 0;
+  std::vector<std::string> zielstapel_;
+  int zieltiefe_ = 1;
+  bool operand_fehlt_ = false;  // the last fetch reported error 3
+  std::mt19937_64 zufall_;
+};
+
+}  // namespace orvek
