@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -25,12 +26,23 @@ class Schluessel {
     while (kern_ > 0 && key_[kern_ - 1] == ' ') --kern_;
   }
   bool passt(std::string_view satz) const {
+    if (key_.size() == Namensbreite && breite_ == Namensbreite && satz.size() >= Namensbreite) {
+      // Columns 1-8, 9-16, 17-24 and 23-30 as words: the scan's hot path.
+      uint64_t d = 0;
+      for (size_t ab : {0, 8, 16, 22}) d |= Wort(satz.data() + ab) ^ Wort(key_.data() + ab);
+      return d == 0;
+    }
     if (satz.size() >= breite_) return std::memcmp(satz.data(), key_.data(), breite_) == 0;
     // Columns past the record's end are blanks: they match only blanks.
     return satz.size() >= kern_ && std::memcmp(satz.data(), key_.data(), satz.size()) == 0;
   }
 
  private:
+  static uint64_t Wort(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
   std::string_view key_;
   size_t breite_;
   size_t kern_;
