@@ -45,8 +45,12 @@ class Systemuhr : public Uhr {
   void Schlafen(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
-class Stumm : public Signal, public Mauszeiger, public Nachrichten {
+class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
+              public Desktop {
  public:
+  std::string Oeffnen(const Dateiauswahl&) override { return {}; }
+  std::string Speichern(const Dateiauswahl&) override { return {}; }
+  bool Dokument_oeffnen(const std::string&) override { return false; }
   void Piep() override {}
   void Sanduhr() override {}
   void Pfeil() override {}
@@ -60,12 +64,12 @@ Stumm stumm;
 }  // namespace
 
 Dienste& dienste() {
-  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm};
+  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
   return d;
 }
 
 void Standarddienste() {
-  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm};
+  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
 }
 
 }  // namespace orvek::plattform

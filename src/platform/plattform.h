@@ -64,15 +64,44 @@ class Nachrichten {
   virtual void Eine_verarbeiten() = 0;
 };
 
+// Open and save dialogs. The filter is "Beschreibung|*.a;*.b" (several
+// pairs joined by "|"); title and filter are CP1252, folders and the result
+// native paths.
+struct Dateiauswahl {
+  std::string titel;
+  std::string filter;
+  std::string ordner;  // initial folder; empty: the dialog's own choice
+};
+class Dateidialoge {
+ public:
+  virtual ~Dateidialoge() = default;
+  // The chosen file, or "" when the user cancels.
+  virtual std::string Oeffnen(const Dateiauswahl& auswahl) = 0;
+  // Never asks before overwriting: the callers ask their own questions.
+  virtual std::string Speichern(const Dateiauswahl& auswahl) = 0;
+};
+
+// The desktop's default handler for documents, folders and web or mail
+// addresses (a native path or an address, passed as one argument).
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // False when the handler could not be started.
+  virtual bool Dokument_oeffnen(const std::string& ziel) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
-// and pump, message boxes that answer "No"/"OK" and write to stderr).
+// and pump, message boxes that answer "No"/"OK" and write to stderr, file
+// dialogs that cancel, a desktop that opens nothing).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
   Signal* signal;
   Mauszeiger* mauszeiger;
   Nachrichten* nachrichten;
+  Dateidialoge* dateidialoge;
+  Desktop* desktop;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -83,5 +112,7 @@ inline Uhr& uhr() { return *dienste().uhr; }
 inline Signal& signal() { return *dienste().signal; }
 inline Mauszeiger& mauszeiger() { return *dienste().mauszeiger; }
 inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
+inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
+inline Desktop& desktop() { return *dienste().desktop; }
 
 }  // namespace orvek::plattform

@@ -3,7 +3,7 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this};
+  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -50,6 +50,27 @@ void Skriptplattform::Eine_verarbeiten() {
     aktionen_.erase(it);
     aktion();
   }
+}
+
+std::string Skriptplattform::Oeffnen(const plattform::Dateiauswahl& auswahl) {
+  oeffnen_dialoge.push_back(auswahl);
+  if (dateiantworten.empty()) return {};
+  std::string a = dateiantworten.front();
+  dateiantworten.pop_front();
+  return a;
+}
+
+std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
+  speichern_dialoge.push_back(auswahl);
+  if (dateiantworten.empty()) return {};
+  std::string a = dateiantworten.front();
+  dateiantworten.pop_front();
+  return a;
+}
+
+bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
+  geoeffnet.push_back(ziel);
+  return desktop_ergebnis;
 }
 
 }  // namespace orvek::skript

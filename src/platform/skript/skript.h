@@ -30,7 +30,9 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Uhr,
                         public plattform::Signal,
                         public plattform::Mauszeiger,
-                        public plattform::Nachrichten {
+                        public plattform::Nachrichten,
+                        public plattform::Dateidialoge,
+                        public plattform::Desktop {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -58,6 +60,14 @@ class Skriptplattform : public plattform::Dialoge,
   uint64_t max_pumpenaufrufe = 10'000'000;
   size_t max_meldungen = 10'000;
 
+  // File dialogs: answers consumed in order ("" = cancel, also when none is
+  // left); every dialog shown is recorded.
+  std::deque<std::string> dateiantworten;
+  std::vector<plattform::Dateiauswahl> oeffnen_dialoge, speichern_dialoge;
+  // Desktop: every target handed over, and the result reported.
+  std::vector<std::string> geoeffnet;
+  bool desktop_ergebnis = true;
+
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
   plattform::Zeitpunkt Jetzt() override { return jetzt; }
@@ -66,6 +76,9 @@ class Skriptplattform : public plattform::Dialoge,
   void Sanduhr() override { mauszeiger_log.push_back("Sanduhr"); }
   void Pfeil() override { mauszeiger_log.push_back("Pfeil"); }
   void Eine_verarbeiten() override;
+  std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
+  std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
+  bool Dokument_oeffnen(const std::string& ziel) override;
 
  private:
   std::map<std::string, std::deque<int>> antworten_;

@@ -1,0 +1,172 @@
+#include "platform/qt/qtplattform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <chrono>
+
+#include "platform/qt/qtext.h"
+
+namespace orvek::qt {
+
+using namespace plattform;
+
+Qtplattform::Qtplattform() {
+  dienste() = Dienste{this, this, this, this, this, this, this};
+}
+
+Qtplattform::~Qtplattform() { Standarddienste(); }
+
+namespace {
+
+QString Meldungstext(const std::string& text) {
+  QString t = zu_qstring(text);
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return t;
+}
+
+}  // namespace
+
+int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
+  QMessageBox box;
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowTitle(zu_qstring(titel));
+  box.setText(Meldungstext(text));
+  switch (flags & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  QPushButton* ja = nullptr;
+  QPushButton* nein = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* abbrechen = nullptr;
+  switch (flags & 0xF) {
+    case MB_YESNO:
+      ja = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+      nein = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+      box.setDefaultButton(ja);
+      box.setEscapeButton(nein);
+      break;
+    case MB_OKCANCEL:
+      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+      box.setDefaultButton(ok);
+      box.setEscapeButton(abbrechen);
+      break;
+    default:
+      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      box.setDefaultButton(ok);
+      box.setEscapeButton(ok);
+      break;
+  }
+  // A message box shows the arrow, whatever cursor the run has set.
+  const bool zeiger = QApplication::overrideCursor() != nullptr;
+  if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  if (zeiger) QApplication::restoreOverrideCursor();
+  auto* geklickt = box.clickedButton();
+  if (ja || nein) return geklickt == ja ? ID_YES : ID_NO;
+  if (abbrechen && geklickt == abbrechen) return ID_CANCEL;
+  return ID_OK;
+}
+
+uint64_t Qtplattform::Ticks() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Zeitpunkt Qtplattform::Jetzt() {
+  const QDateTime jetzt = QDateTime::currentDateTime();
+  const QDate d = jetzt.date();
+  const QTime t = jetzt.time();
+  Zeitpunkt z;
+  z.jahr = d.year();
+  z.monat = d.month();
+  z.tag = d.day();
+  z.stunde = t.hour();
+  z.minute = t.minute();
+  z.sekunde = t.second();
+  z.millisekunde = t.msec();
+  z.wochentag = d.dayOfWeek() % 7 + 1;  // Qt: Monday 1 .. Sunday 7
+  return z;
+}
+
+void Qtplattform::Schlafen(uint32_t millisekunden) { QThread::msleep(millisekunden); }
+
+void Qtplattform::Piep() { QApplication::beep(); }
+
+void Qtplattform::Sanduhr() {
+  if (QApplication::overrideCursor())
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Qtplattform::Pfeil() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void Qtplattform::Eine_verarbeiten() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+QStringList Namensfilter(const std::string& filter) {
+  const QStringList teile = zu_qstring(filter).split(QLatin1Char('|'));
+  QStringList ergebnis;
+  for (qsizetype i = 0; i + 1 < teile.size(); i += 2) {
+    QString muster = teile[i + 1];
+    muster.replace(QLatin1Char(';'), QLatin1Char(' '));
+    ergebnis << teile[i].trimmed() + QStringLiteral(" (") + muster.trimmed() + QLatin1Char(')');
+  }
+  return ergebnis;
+}
+
+namespace {
+
+std::string Dateidialog(const Dateiauswahl& auswahl, bool speichern) {
+  QFileDialog dialog(nullptr, zu_qstring(auswahl.titel));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  // GTK's dialog compares filters case-sensitively; Qt's own does not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setAcceptMode(speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setLabelText(QFileDialog::Accept, speichern ? QStringLiteral("&Speichern")
+                                                     : QStringLiteral("\u00D6&ffnen"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  const QStringList filter = Namensfilter(auswahl.filter);
+  if (!filter.isEmpty()) dialog.setNameFilters(filter);
+  if (!auswahl.ordner.empty()) dialog.setDirectory(QString::fromStdString(auswahl.ordner));
+  const bool zeiger = QApplication::overrideCursor() != nullptr;
+  if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int ergebnis = dialog.exec();
+  if (zeiger) QApplication::restoreOverrideCursor();
+  if (ergebnis != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+std::string Qtplattform::Oeffnen(const Dateiauswahl& auswahl) { return Dateidialog(auswahl, false); }
+
+std::string Qtplattform::Speichern(const Dateiauswahl& auswahl) {
+  return Dateidialog(auswahl, true);
+}
+
+bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
+  // One argument, no shell: names with blanks or "&" reach the handler as
+  // they are.
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+}
+
+}  // namespace orvek::qt

@@ -1,0 +1,39 @@
+#pragma once
+// The desktop services on Qt/Linux: message boxes with German buttons,
+// application-modal and without owner; the beep; the hourglass and arrow
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+#include "platform/plattform.h"
+
+namespace orvek::qt {
+
+class Qtplattform : public plattform::Dialoge,
+                    public plattform::Uhr,
+                    public plattform::Signal,
+                    public plattform::Mauszeiger,
+                    public plattform::Nachrichten,
+                    public plattform::Dateidialoge,
+                    public plattform::Desktop {
+ public:
+  // Installs itself; the destructor puts the headless defaults back.
+  Qtplattform();
+  ~Qtplattform() override;
+  Qtplattform(const Qtplattform&) = delete;
+  Qtplattform& operator=(const Qtplattform&) = delete;
+
+  int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
+  uint64_t Ticks() override;
+  plattform::Zeitpunkt Jetzt() override;
+  void Schlafen(uint32_t millisekunden) override;
+  void Piep() override;
+  void Sanduhr() override;
+  void Pfeil() override;
+  void Eine_verarbeiten() override;
+  std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
+  std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
+  bool Dokument_oeffnen(const std::string& ziel) override;
+};
+
+// "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
+QStringList Namensfilter(const std::string& filter);
+
+}  // namespace orvek::qt

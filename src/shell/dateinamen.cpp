@@ -1,0 +1,60 @@
+#include <filesystem>
+#include <system_error>
+
+#include "platform/pfade.h"
+#include "platform/plattform.h"
+#include "shell/hauptfenster.h"
+#include "store/globale.h"
+#include "store/text.h"
+
+namespace orvek {
+
+namespace {
+
+// Position of the extension's "." in `pfad`, npos when its name has none. A
+// name that only begins with "." (a hidden file) has no extension.
+size_t Endungspunkt(const std::string& pfad) {
+  const size_t namensanfang = pfad.find_last_of('/') == std::string::npos
+                                  ? 0
+                                  : pfad.find_last_of('/') + 1;
+  const size_t punkt = pfad.find_last_of('.');
+  if (punkt == std::string::npos || punkt <= namensanfang) return std::string::npos;
+  return punkt;
+}
+
+bool Datei_vorhanden(const std::string& pfad) {
+  std::error_code fehler;
+  return std::filesystem::exists(pfad, fehler) && !std::filesystem::is_directory(pfad, fehler);
+}
+
+}  // namespace
+
+std::string Endung_gross(const std::string& pfad) {
+  const size_t punkt = Endungspunkt(pfad);
+  if (punkt == std::string::npos) return {};
+  return Grossschreibung(plattform::Pfad_zu_text(pfad.substr(punkt)));
+}
+
+std::string Programmordner(const std::string& programmpfad) {
+  std::string ordner = plattform::Ordner_von(programmpfad);
+  if (ordner.empty()) return "./";
+  if (ordner.back() != '/') ordner += '/';
+  return ordner;
+}
+
+std::string Laufdatei_neben(const std::string& programmpfad) {
+  const size_t punkt = Endungspunkt(programmpfad);
+  return (punkt == std::string::npos ? programmpfad : programmpfad.substr(0, punkt)) + ".WBB";
+}
+
+std::string Startdatei_waehlen(const std::string& programmpfad) {
+  const std::string neben = Laufdatei_neben(programmpfad);
+  if (Datei_vorhanden(neben)) return neben;
+  plattform::Dateiauswahl auswahl;
+  auswahl.titel = std::string("\xD6" "ffnen [Expertensystem Orvek V ") + Versionstext + "]";
+  auswahl.filter = "WBB -  Wissensbasen ORVEK|*.WBB";
+  auswahl.ordner = Programmordner(programmpfad);
+  return plattform::dateidialoge().Oeffnen(auswahl);
+}
+
+}  // namespace orvek

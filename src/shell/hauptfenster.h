@@ -1,0 +1,82 @@
+#pragma once
+// The main window's logic: command state, caption, and the commands new,
+// open, close, start, help, About and exit. The window itself (Qt) is a thin
+// view implementing Hauptansicht.
+#include <string>
+
+namespace orvek {
+
+// Which commands (menu item with its button) are enabled.
+struct Befehlszustand {
+  bool Neu, Oeffnen, Schliesen, Compilieren, Beenden, Info, Bearbeiten, Starten, Hilfe;
+  bool operator==(const Befehlszustand&) const = default;
+};
+Befehlszustand Befehlszustand_fuer(int modulart, bool offen);
+
+// The extension of a native file name, from the last "." of its name on,
+// upper-cased (CP1252); "" when the name has none.
+std::string Endung_gross(const std::string& pfad);
+// The program's folder with its trailing "/".
+std::string Programmordner(const std::string& programmpfad);
+// The run file beside the program: its path with the extension replaced by
+// ".WBB", or ".WBB" appended when it has none.
+std::string Laufdatei_neben(const std::string& programmpfad);
+// The user module's choice of the run file: the run file beside the program
+// when it exists, else the open dialog; "" when cancelled.
+std::string Startdatei_waehlen(const std::string& programmpfad);
+
+class Hauptansicht {
+ public:
+  virtual ~Hauptansicht() = default;
+  virtual void Befehle_setzen(const Befehlszustand& zustand) = 0;
+  virtual void Titel_setzen(const std::string& titel) = 0;  // CP1252
+  // Around a run in the programming module.
+  virtual void Verbergen() = 0;
+  virtual void Zeigen() = 0;
+  // Shows the run window modally; returns when the run has ended.
+  virtual void Lauf_zeigen() = 0;
+  virtual void Info_zeigen() = 0;
+  // Closes the main window; its close handler (CanClose) decides.
+  virtual void Schliessen() = 0;
+};
+
+class Hauptfenster {
+ public:
+  // `programmpfad` is the native path of the running program.
+  Hauptfenster(Hauptansicht& ansicht, std::string programmpfad);
+
+  // While the window is built: closed state, line capacity, empty caption.
+  void Laden();
+  // Each time the window becomes visible; in the user module: open, run
+  // and close Startdatei, then end.
+  void Anzeigen();
+
+  void NeuClick();
+  void OeffnenClick();
+  void SchliesenClick();
+  void StartenClick();
+  void HilfeClick();
+  void InfoClick();
+  void BeendenClick();
+  // The close handler: true lets the window close.
+  bool CanClose();
+
+  bool Wissensbasis_offen() const { return offen_; }
+  const std::string& Programmpfad() const { return programmpfad_; }
+
+ private:
+  void Zustand_setzen(bool offen);
+  void Titel_aktualisieren(const std::string& name);
+  void Nachricht(const std::string& text);
+  bool Datei_oeffnen(const std::string& pfad);
+  bool Laden_fuer_Lauf();
+
+  Hauptansicht& ansicht_;
+  std::string programmpfad_;
+  std::string anwendungstitel_;
+  bool offen_ = false;
+  bool erstes_oeffnen_ = false;
+  std::string dialogordner_;
+};
+
+}  // namespace orvek
