@@ -1,0 +1,59 @@
+#pragma once
+// The main window: menu, toolbar and caption over the headless logic of
+// shell/hauptfenster.h.
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "shell/hauptfenster.h"
+#include "shell/qt/bilder.h"
+
+class QAction;
+class QToolButton;
+
+namespace orvek::qt {
+
+class TForm1 : public QMainWindow, public Hauptansicht {
+  Q_OBJECT
+ public:
+  // Builds the window and shows the start window (unless `startfenster` is
+  // false, as in tests). It is not shown yet: see Starten().
+  explicit TForm1(const std::string& programmpfad, bool startfenster = true);
+  ~TForm1() override;
+
+  // Programming module: shows the window and returns true (the caller runs
+  // the event loop). User module: runs the chosen run file without showing
+  // the window and returns false (the program ends).
+  bool Starten();
+
+  Hauptfenster& Logik() { return logik_; }
+
+  // Replaces the run window (tests).
+  std::function<void()> lauf_zeigen;
+
+  QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_,
+      *Hilfe;
+  QToolButton *NeuButton, *OeffnenButton, *SchliesenButton, *BearbeitenButton, *StartenButton,
+      *HilfeButton;
+
+  // Hauptansicht
+  void Befehle_setzen(const Befehlszustand& zustand) override;
+  void Titel_setzen(const std::string& titel) override;
+  void Verbergen() override;
+  void Zeigen() override;
+  void Lauf_zeigen() override;
+  void Info_zeigen() override;
+  void Schliessen() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QAction* Befehl(const QString& text, const QKeySequence& taste, void (Hauptfenster::*handler)());
+  void Sicher(const std::function<void()>& befehl);
+
+  Hauptfenster logik_;
+};
+
+}  // namespace orvek::qt
