@@ -1,15 +1,20 @@
 // Orvek: one source, two programs. ORVEK_MODULART is 1 for the programming
 // module and 0 for the user module.
 #include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "platform/qt/qtext.h"
-#include "shell/titel.h"
+#include "platform/pfade.h"
+#include "platform/plattform.h"
+#include "platform/qt/qtplattform.h"
+#include "shell/einzelinstanz.h"
+#include "shell/qt/tform1.h"
 #include "store/globale.h"
 
 namespace {
+
 bool anzeige_vorhanden() {
   const char* plattform = std::getenv("QT_QPA_PLATFORM");
   if (plattform && *plattform) return true;
@@ -17,6 +22,7 @@ bool anzeige_vorhanden() {
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,9 +35,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  QMainWindow fenster;
-  fenster.setWindowTitle(orvek::qt::zu_qstring(orvek::Titel_text("")));
-  fenster.resize(640, 400);
-  fenster.show();
+  // Message boxes without owner and the hidden main window must not end the
+  // program; it ends when the main window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  orvek::qt::Qtplattform plattform;
+
+  const std::string programmpfad = QCoreApplication::applicationFilePath().toStdString();
+  orvek::Einzelinstanz instanz;
+  if (instanz.Erwerben(orvek::plattform::Name_von(programmpfad)) ==
+      orvek::Einzelinstanz::Ergebnis::Schon_gestartet) {
+    orvek::plattform::dialoge().Meldung("Das Programm kann nur einmal gestartet werden !",
+                                        "Fehlermeldung", 0x1030);
+    return 0;
+  }
+
+  orvek::qt::TForm1 fenster(programmpfad);
+  if (!fenster.Starten()) return 0;
   return app.exec();
 }

@@ -2,6 +2,8 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+#include <QStringList>
+
 #include "platform/plattform.h"
 
 namespace orvek::qt {

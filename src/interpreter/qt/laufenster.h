@@ -1,0 +1,58 @@
+#pragma once
+// The run window ("Vorgangsfenster"): a thin view over the run (TForm5). It
+// shows a notice and the abort button, starts the run once it is on the
+// screen, hides while a screen is shown, and closes at the end of the run.
+// Modal through application modality and a local event loop, so that hiding
+// it does not end its showing.
+#include <QEventLoop>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "interpreter/umgebung.h"
+
+class QLabel;
+class QPushButton;
+
+namespace orvek {
+class TForm5;
+}
+
+namespace orvek::qt {
+
+class Laufenster : public QWidget, public Laufumgebung {
+  Q_OBJECT
+ public:
+  explicit Laufenster(QWidget* besitzer);
+  ~Laufenster() override;
+
+  // Shows the window modally; the run starts once it is shown. Returns at
+  // the end of the run; an exception that ended the run is thrown again here.
+  void Ausfuehren();
+  TForm5& Lauf() { return *lauf_; }
+
+  QLabel* Label1;
+  QPushButton* Button1;
+
+  void Fenster_verbergen() override;
+  void Fenster_zeigen() override;
+  void Bildschirm_zeigen() override;
+  void Datenbasis_zeigen() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void Button1Click();
+  void Laufen();
+
+  std::unique_ptr<TForm5> lauf_;
+  QEventLoop schleife_;
+  bool gestartet_ = false;
+  bool fertig_ = false;
+  std::exception_ptr fehler_;
+};
+
+}  // namespace orvek::qt
