@@ -1,5 +1,5 @@
 // The knowledge-base array and the variable store at their sizes: a file of
-// the full line limit, and lookups in a stack of 100,000 entries.
+// the full line limit, and lookups and stores in a stack of 100,000 entries.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -90,7 +90,7 @@ void BM_Suchen_ueber_den_ganzen_Stapel(benchmark::State& state) {
   state.counters["Suchen/s"] = benchmark::Counter(Suchen, benchmark::Counter::kIsIterationInvariantRate);
   Globale_zuruecksetzen();
 }
-BENCHMARK(BM_Suchen_ueber_den_ganzen_Stapel)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Suchen_ueber_den_ganzen_Stapel)->Unit(benchmark::kMillisecond);
 
 // The working set of a run: the 100 newest entries.
 void BM_Suchen_der_neuesten(benchmark::State& state) {
@@ -115,5 +115,23 @@ void BM_Suchen_fehlend(benchmark::State& state) {
   Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Suchen_fehlend)->Unit(benchmark::kMicrosecond);
+
+// 100,000 text variables stored one after the other (each store looks its
+// name up first), then each overwritten once.
+void BM_Speichern(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Stapel_aufbauen();
+    Eintraege_kuerzen(1);
+    state.ResumeTiming();
+    for (int i = 0; i < Stapelgroesse; ++i) Variable_speichern(Name(i), "WERT", "99", "02");
+    for (int i = 0; i < Stapelgroesse; ++i) Variable_speichern(Name(i), "NEU", "99", "02");
+    if (Letzter_Eintrag != Stapelgroesse) state.SkipWithError("store failed");
+  }
+  state.counters["Speichern/s"] =
+      benchmark::Counter(2 * Stapelgroesse, benchmark::Counter::kIsIterationInvariantRate);
+  Globale_zuruecksetzen();
+}
+BENCHMARK(BM_Speichern)->Unit(benchmark::kMillisecond);
 
 }  // namespace

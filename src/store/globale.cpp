@@ -1,5 +1,7 @@
 #include "store/globale.h"
 
+#include "store/namensindex.h"
+
 namespace orvek {
 
 int Modulart = 1;
@@ -22,6 +24,11 @@ std::vector<std::string> Druckpuffer;
 int Druckzeilen = -1;
 
 Satzfeld Wissensbasis_Feld;
+namespace {
+// Every write into the array keeps the variable store's name index current.
+const bool index_angemeldet =
+    (Wissensbasis_Feld.beobachten(&Namensindex_der_Wissensbasis()), true);
+}  // namespace
 int Feldgroesse = 0;
 int Letzter_Eintrag = 0;
 int Letzte_Programmzeile = 0;

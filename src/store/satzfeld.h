@@ -14,14 +14,27 @@ namespace orvek {
 
 class Satzfeld {
  public:
+  // Told of every change, so that an index over the records stays current.
+  class Beobachter {
+   public:
+    virtual ~Beobachter() = default;
+    // The array was allocated anew or released: every record is empty.
+    virtual void Feld_neu() = 0;
+    // Record i changes from `alt` to `neu` (called before the write).
+    virtual void Satz_geschrieben(size_t i, std::string_view alt, std::string_view neu) = 0;
+  };
+  void beobachten(Beobachter* b) { beobachter_ = b; }
+
   // (Re)allocates n empty records.
   void anlegen(size_t n) {
     daten_.reset(n ? new char[n * Satzgroesse]() : nullptr);
     groesse_ = n;
+    if (beobachter_) beobachter_->Feld_neu();
   }
   void freigeben() {
     daten_.reset();
     groesse_ = 0;
+    if (beobachter_) beobachter_->Feld_neu();
   }
   size_t size() const { return groesse_; }
   bool empty() const { return groesse_ == 0; }
@@ -43,6 +56,7 @@ class Satzfeld {
     if (i >= groesse_) return false;
     char* z = daten_.get() + i * Satzgroesse;
     size_t l = s.size() < static_cast<size_t>(Satzlaenge) ? s.size() : Satzlaenge;
+    if (beobachter_) beobachter_->Satz_geschrieben(i, (*this)[i], s.substr(0, l));
     // s may point into this very record.
     std::memmove(z + 1, s.data(), l);
     z[0] = static_cast<char>(l);
@@ -52,6 +66,7 @@ class Satzfeld {
  private:
   std::unique_ptr<char[]> daten_;
   size_t groesse_ = 0;
+  Beobachter* beobachter_ = nullptr;
 };
 
 }  // namespace orvek

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "store/globale.h"
+#include "store/namensindex.h"
 #include "store/text.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
@@ -17,37 +18,6 @@ namespace {
 
 constexpr int Namensbreite = 30;
 
-// Compares the first `breite` columns of a record (blank past its end) with
-// a key of exactly `breite` characters.
-class Schluessel {
- public:
-  Schluessel(std::string_view key, size_t breite) : key_(key.substr(0, breite)), breite_(breite) {
-    kern_ = key_.size();
-    while (kern_ > 0 && key_[kern_ - 1] == ' ') --kern_;
-  }
-  bool passt(std::string_view satz) const {
-    if (key_.size() == Namensbreite && breite_ == Namensbreite && satz.size() >= Namensbreite) {
-      // Columns 1-8, 9-16, 17-24 and 23-30 as words: the scan's hot path.
-      uint64_t d = 0;
-      for (size_t ab : {0, 8, 16, 22}) d |= Wort(satz.data() + ab) ^ Wort(key_.data() + ab);
-      return d == 0;
-    }
-    if (satz.size() >= breite_) return std::memcmp(satz.data(), key_.data(), breite_) == 0;
-    // Columns past the record's end are blanks: they match only blanks.
-    return satz.size() >= kern_ && std::memcmp(satz.data(), key_.data(), satz.size()) == 0;
-  }
-
- private:
-  static uint64_t Wort(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-  }
-  std::string_view key_;
-  size_t breite_;
-  size_t kern_;
-};
-
 // The variable stack: from the top down to just above Variablen_Basis, never
 // outside the array.
 int Stapel_oben() {
@@ -55,13 +25,10 @@ int Stapel_oben() {
 }
 int Stapel_unten() { return std::max(Variablen_Basis + 1, 0); }
 
-// Index of the newest entry whose first `breite` columns equal key, or -1.
-int Eintrag_finden(std::string_view key, size_t breite = Namensbreite) {
-  Schluessel s(key, breite);
-  const int unten = Stapel_unten();
-  for (int i = Stapel_oben(); i >= unten; --i)
-    if (s.passt(Wissensbasis_Feld[i])) return i;
-  return -1;
+// Index of the newest stack entry whose columns 1-30 equal the 30-column key,
+// or -1; every lookup of the store goes through here.
+int Eintrag_finden(std::string_view key, int oben = Stapel_oben()) {
+  return Namensindex_der_Wissensbasis().Finden(Wissensbasis_Feld, key, Stapel_unten(), oben);
 }
 
 bool Plusform(std::string_view name) {
@@ -114,7 +81,8 @@ std::string Feldindex_aufloesen(std::string_view Name) {
 
   // The index variable: an 18-column bracket name.
   const std::string index_name = "[" + Auffuellen(Grossschreibung(index_text), 16) + "]";
-  const int i = Eintrag_finden(index_name, 18);
+  const int i = Namensindex::Durchsuchen(Wissensbasis_Feld, index_name, 18, Stapel_unten(),
+                                         Stapel_oben());
   if (i < 0) return std::string(Name);
 
   const std::string wert = Rechts_kuerzen(Spalten(Wissensbasis_Feld[i], 32, 61));
@@ -165,7 +133,7 @@ bool Variable_suchen(std::string_view Name) {
     const int oben = Stapel_oben();
     for (int k = 2; i + k - 1 <= oben; ++k) {
       std::string_view teil = Wissensbasis_Feld[i + k - 1];
-      if (!Schluessel(Auffuellen(basis + Ganzzahl_text(k), Namensbreite), Namensbreite).passt(teil))
+      if (!Namensindex::Passt(teil, Auffuellen(basis + Ganzzahl_text(k), Namensbreite), Namensbreite))
         break;
       Variablenwert += Spalten(teil, 32, 61);
     }
@@ -226,11 +194,8 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
   const std::string ziel = Rechts_kuerzen(Zielname);
   if (!ziel.empty() && Rechts_kuerzen(Name) == ziel) {
     const std::string wert = Auffuellen(Wert_, 30);
-    Schluessel s(Name, Namensbreite);
-    const int unten = Stapel_unten();
-    for (int i = Stapel_oben(); i >= unten; --i) {
-      std::string_view satz = Wissensbasis_Feld[i];
-      if (s.passt(satz) && Spalten(satz, 32, 61) == wert) {
+    for (int i = Eintrag_finden(Name); i >= 0; i = Eintrag_finden(Name, i - 1)) {
+      if (Spalten(Wissensbasis_Feld[i], 32, 61) == wert) {
         p = i;
         break;
       }

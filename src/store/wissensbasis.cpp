@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "store/globale.h"
+#include "store/namensindex.h"
 #include "store/zahl.h"
 
 namespace orvek {
@@ -17,6 +18,8 @@ void Wissensbasis_laden() {
 
   Feldgroesse = 2 * static_cast<int>(grenze) + 1;
   Wissensbasis_Feld.anlegen(static_cast<size_t>(Feldgroesse));
+  // The program lines are scanned, not indexed.
+  Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
   // Read in blocks of records; a length byte above 83 reads as 83.
   constexpr int64_t Block = 4096;

@@ -1,0 +1,53 @@
+#pragma once
+// The name index of the variable store: for every 30-column name the array
+// indices whose record begins with it, kept current by every write into
+// Wissensbasis_Feld. Records up to a floor (the loaded program lines) are
+// not indexed and are scanned when a lookup reaches down to them.
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/satzfeld.h"
+
+namespace orvek {
+
+class Namensindex : public Satzfeld::Beobachter {
+ public:
+  static constexpr size_t Breite = 30;
+
+  // Records at indices up to `sockel` are left to the scan (set by the loader
+  // before it fills the array); those above it in `feld` are indexed.
+  void Sockel_setzen(const Satzfeld& feld, int sockel);
+
+  // Highest index in unten..oben of `feld` whose columns 1-30 equal `name`
+  // (exactly 30 characters), or -1.
+  int Finden(const Satzfeld& feld, std::string_view name, int unten, int oben) const;
+  // The same by scanning, from oben down.
+  static int Durchsuchen(const Satzfeld& feld, std::string_view name, size_t breite, int unten,
+                         int oben);
+
+  // Columns 1..breite of a record (blanks past its end) equal `name`.
+  static bool Passt(std::string_view satz, std::string_view name, size_t breite);
+
+  void Feld_neu() override;
+  void Satz_geschrieben(size_t i, std::string_view alt, std::string_view neu) override;
+
+ private:
+  using Schluessel = std::array<char, Breite>;
+  struct Streuung {
+    size_t operator()(const Schluessel& s) const noexcept {
+      return std::hash<std::string_view>()(std::string_view(s.data(), s.size()));
+    }
+  };
+  static Schluessel Schluessel_aus(std::string_view satz);
+  static bool Leer(const Schluessel& s);
+
+  std::unordered_map<Schluessel, std::vector<int>, Streuung> stellen_;  // rising
+  int sockel_ = -1;
+};
+
+// The index attached to Wissensbasis_Feld.
+Namensindex& Namensindex_der_Wissensbasis();
+
+}  // namespace orvek

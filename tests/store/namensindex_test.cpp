@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "store/globale.h"
+#include "store/namensindex.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
+#include "wb_hilfe.h"
+
+using namespace orvek;
+using orvek::test::Wb_Test;
+
+// The index must answer every lookup exactly as a scan of the array does,
+// whatever wrote the records and wherever the stack boundaries stand.
+TEST_F(Wb_Test, Namensindex_findet_was_die_Suche_im_Feld_findet) {
+  const std::vector<std::string> namen = {
+      "",     "+A",   "+B",   "FARBE", "[+I              ]", "++T1", "++T2", "K",
+      std::string(30, 'Z'),   std::string(29, 'Z') + "Y"};
+  auto satz = [&](std::mt19937& z) {
+    const std::string& n = namen[z() % namen.size()];
+    switch (z() % 4) {
+      case 0: return n;  // shorter than a name field
+      case 1: return Auffuellen(n, 30) + " WERT";
+      case 2: return Auffuellen(n, 30) + "X";  // text right behind the name
+      default: return Auffuellen(n, 82);
+    }
+  };
+  std::vector<std::string> programm;
+  std::mt19937 zufall(7);
+  for (int i = 0; i < 20; ++i) programm.push_back(satz(zufall));
+  Laden(programm, 40);  // 81 records; lines 0..19 left to the scan
+  auto& index = Namensindex_der_Wissensbasis();
+  const int groesse = static_cast<int>(Wissensbasis_Feld.size());
+
+  for (int schritt = 0; schritt < 4000; ++schritt) {
+    switch (zufall() % 8) {
+      case 0: case 1: case 2:
+        Eintrag_schreiben(satz(zufall), static_cast<int>(zufall() % static_cast<unsigned>(Letzter_Eintrag + 2)));
+        break;
+      case 3:
+        Wissensbasis_Feld.setzen(zufall() % static_cast<unsigned>(groesse), satz(zufall));
+        break;
+      case 4:
+        Eintraege_kuerzen(static_cast<int>(zufall() % static_cast<unsigned>(Letzter_Eintrag + 2)));
+        break;
+      case 5:
+        Letzter_Eintrag = static_cast<int>(zufall() % static_cast<unsigned>(groesse));
+        break;
+      case 6:
+        Variablen_Basis = static_cast<int>(zufall() % 50);
+        break;
+      default:
+        if (zufall() % 50 == 0) index.Sockel_setzen(Wissensbasis_Feld, static_cast<int>(zufall() % 30) - 1);
+        break;
+    }
+    for (const auto& n : namen) {
+      const std::string key = Auffuellen(n, 30);
+      const int unten = static_cast<int>(zufall() % 60) - 5;
+      const int oben = static_cast<int>(zufall() % 90) - 5;
+      ASSERT_EQ(index.Finden(Wissensbasis_Feld, key, unten, oben),
+                Namensindex::Durchsuchen(Wissensbasis_Feld, key, 30, unten, oben))
+          << "step " << schritt << " name '" << n << "' " << unten << ".." << oben;
+    }
+  }
+}
+
+TEST_F(Wb_Test, Namensindex_nach_neuem_Laden_und_Freigeben) {
+  Laden({"F A", "K"});
+  Variablen_Basis = 1;
+  ASSERT_EQ(Variable_speichern(Auffuellen("+X", 30), "1", "99", "02"), 2);
+  // A new load starts with an empty index: the old +X is gone.
+  Laden({"F A", "K", "F B"});
+  Variablen_Basis = 2;
+  EXPECT_FALSE(Variable_suchen("+X"));
+  Wissensbasis_freigeben();
+  EXPECT_FALSE(Variable_suchen("+X"));
+  // A program line that holds a name is found before the run set-up.
+  Laden({"F A", Auffuellen("+X", 30) + " " + Auffuellen("IM PROGRAMM", 30) + "9902", "K"});
+  Variablen_Basis = 0;
+  ASSERT_TRUE(Variable_suchen("+X"));
+  EXPECT_EQ(Fundstelle, 1);
+}
