@@ -9,13 +9,13 @@
 #include "formel_invariante.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  orvek::fuzz::Formel_variablen_anlegen();
+  orvek::formel_invariante::Formel_variablen_anlegen();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   std::string_view eingabe(reinterpret_cast<const char*>(daten), groesse);
-  std::string fehler = orvek::fuzz::Formel_pruefen(eingabe);
+  std::string fehler = orvek::formel_invariante::Formel_pruefen(eingabe);
   if (!fehler.empty()) {
     std::fprintf(stderr, "%s\n", fehler.c_str());
     std::abort();

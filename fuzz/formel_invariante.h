@@ -9,7 +9,7 @@
 #include "store/text.h"
 #include "store/zahl.h"
 
-namespace orvek::fuzz {
+namespace orvek::formel_invariante {
 
 // A few variables of every kind that a formula can name, so that generated
 // inputs reach the lookups: [+A] [+B] (numbers), [+T] (a text), <+T> <+L>
@@ -70,4 +70,4 @@ inline std::string Formel_pruefen(std::string_view eingabe) {
   return {};
 }
 
-}  // namespace orvek::fuzz
+}  // namespace orvek::formel_invariante

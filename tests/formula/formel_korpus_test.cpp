@@ -14,7 +14,7 @@
 using namespace orvek;
 
 TEST(FormelKorpus, Jede_Eingabe_haelt_die_Invariante) {
-  fuzz::Formel_variablen_anlegen();
+  formel_invariante::Formel_variablen_anlegen();
   const std::filesystem::path ordner = std::filesystem::path(ORVEK_SOURCE_DIR) / "fuzz/corpus/formel";
   std::vector<std::filesystem::path> dateien;
   for (const auto& e : std::filesystem::directory_iterator(ordner))
@@ -24,7 +24,7 @@ TEST(FormelKorpus, Jede_Eingabe_haelt_die_Invariante) {
   for (const auto& d : dateien) {
     std::ifstream ein(d, std::ios::binary);
     const std::string eingabe((std::istreambuf_iterator<char>(ein)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(fuzz::Formel_pruefen(eingabe), "") << d.filename();
+    EXPECT_EQ(formel_invariante::Formel_pruefen(eingabe), "") << d.filename();
   }
   Globale_zuruecksetzen();
 }
@@ -32,9 +32,9 @@ TEST(FormelKorpus, Jede_Eingabe_haelt_die_Invariante) {
 TEST(FormelKorpus, Zahlenergebnis_erkennt_die_Form) {
   for (const char* gut : {"           0.000", "          -2.500", "10000000000000000905969664.000",
                           "-1000000000000000000000000.000"})
-    EXPECT_TRUE(fuzz::Zahlenergebnis(gut)) << gut;
+    EXPECT_TRUE(formel_invariante::Zahlenergebnis(gut)) << gut;
   for (const char* schlecht : {"0.000", "          -0.000", "          12.50", "         12.5000",
                                "           1,000", "   10000000000000000000.000", "          1E+003",
                                "            .500", "           5.000 ", "100000000000000000000000000.000"})
-    EXPECT_FALSE(fuzz::Zahlenergebnis(schlecht)) << schlecht;
+    EXPECT_FALSE(formel_invariante::Zahlenergebnis(schlecht)) << schlecht;
 }
