@@ -25,6 +25,24 @@ class Satzfeld {
   };
   void beobachten(Beobachter* b) { beobachter_ = b; }
 
+  Satzfeld() = default;
+  // A move hands over the records; each array keeps its own observer, and
+  // both observers hear of the change.
+  Satzfeld(Satzfeld&& o) noexcept { *this = std::move(o); }
+  Satzfeld& operator=(Satzfeld&& o) noexcept {
+    if (this == &o) return *this;
+    daten_ = std::move(o.daten_);
+    groesse_ = o.groesse_;
+    o.groesse_ = 0;
+    if (o.beobachter_) o.beobachter_->Feld_neu();
+    if (beobachter_) {
+      beobachter_->Feld_neu();
+      for (size_t i = 0; i < groesse_; ++i)
+        if (!(*this)[i].empty()) beobachter_->Satz_geschrieben(i, {}, (*this)[i]);
+    }
+    return *this;
+  }
+
   // (Re)allocates n empty records.
   void anlegen(size_t n) {
     daten_.reset(n ? new char[n * Satzgroesse]() : nullptr);

@@ -81,3 +81,17 @@ TEST_F(Wb_Test, Namensindex_nach_neuem_Laden_und_Freigeben) {
   ASSERT_TRUE(Variable_suchen("+X"));
   EXPECT_EQ(Fundstelle, 1);
 }
+
+TEST_F(Wb_Test, Namensindex_nach_dem_Verschieben_eines_Felds) {
+  Satzfeld anderes;
+  anderes.anlegen(5);
+  anderes.setzen(3, Auffuellen("+X", 30) + " " + Auffuellen("ANDERS", 30) + "9902");
+  Laden({"F A", "K"}, 2);
+  Variablen_Basis = 1;
+  ASSERT_EQ(Variable_speichern(Auffuellen("+Y", 30), "1", "99", "02"), 2);
+  Wissensbasis_Feld = std::move(anderes);
+  Letzter_Eintrag = 4;
+  ASSERT_TRUE(Variable_suchen("+X"));
+  EXPECT_EQ(Fundstelle, 3);
+  EXPECT_FALSE(Variable_suchen("+Y"));
+}
