@@ -66,7 +66,12 @@ void Laufenster::Fenster_zeigen() {
   if (!fertig_) show();
 }
 
-void Laufenster::Bildschirm_zeigen() { Bildschirm_anzeigen(this); }
+void Laufenster::Bildschirm_zeigen() {
+  if (bildschirm_zeigen)
+    bildschirm_zeigen();
+  else
+    Bildschirm_anzeigen(this);
+}
 
 // The trace window is not part of this program yet.
 void Laufenster::Datenbasis_zeigen() {}

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -34,6 +35,8 @@ class Laufenster : public QWidget, public Laufumgebung {
 
   QLabel* Label1;
   QPushButton* Button1;
+  // Shows a screen in place of the consultation window (tests).
+  std::function<void()> bildschirm_zeigen;
 
   void Fenster_verbergen() override;
   void Fenster_zeigen() override;

@@ -71,6 +71,7 @@ QPixmap Startbild() {
   p.drawText(QRectF(0, 196, 200, 20), Qt::AlignCenter,
              QStringLiteral("Version ") + zu_qstring(Versionstext));
   p.setPen(QColor(255, 255, 255, 140));
+  p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(4.5, 4.5, 191, 241));
   return bild;
 }

@@ -158,11 +158,8 @@ void TForm1::Verbergen() { hide(); }
 void TForm1::Zeigen() { show(); }
 
 void TForm1::Lauf_zeigen() {
-  if (lauf_zeigen) {
-    lauf_zeigen();
-    return;
-  }
   Laufenster fenster(this);
+  if (lauf_einrichten) lauf_einrichten(fenster);
   fenster.Ausfuehren();
 }
 

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace orvek::qt {
 
+class Laufenster;
+
 class TForm1 : public QMainWindow, public Hauptansicht {
   Q_OBJECT
  public:
@@ -28,8 +30,9 @@ class TForm1 : public QMainWindow, public Hauptansicht {
 
   Hauptfenster& Logik() { return logik_; }
 
-  // Replaces the run window (tests).
-  std::function<void()> lauf_zeigen;
+  // Called with each run window before it is shown (tests script its
+  // screens through it).
+  std::function<void(Laufenster&)> lauf_einrichten;
 
   QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_,
       *Hilfe;

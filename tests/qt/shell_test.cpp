@@ -1,0 +1,295 @@
+// The shell's windows offscreen: main window commands, the run window, the
+// start window, the About box, the progress window and the message boxes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interpreter/qt/laufenster.h"
+#include "interpreter/tform5.h"
+#include "platform/plattform.h"
+#include "platform/qt/qtplattform.h"
+#include "platform/skript/skript.h"
+#include "shell/qt/aboutbox.h"
+#include "shell/qt/tform1.h"
+#include "shell/qt/tform3.h"
+#include "shell/qt/tform4.h"
+#include "shell/titel.h"
+#include "store/globale.h"
+#include "store/pruefer.h"
+#include "store/satzdatei.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
+
+using namespace orvek;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes source lines through the line checker into a knowledge-base file.
+void Wissensbasis_schreiben(const fs::path& pfad, const std::vector<std::string>& quelle) {
+  Satzdatei d;
+  ASSERT_EQ(d.erstellen(pfad.string()), 0);
+  for (size_t i = 0; i < quelle.size(); ++i) {
+    std::string lauf;
+    Zeile_pruefen(quelle[i], lauf);
+    ASSERT_EQ(Fehler_Code, 0) << quelle[i];
+    ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), lauf), 0);
+  }
+  d.schliessen();
+}
+
+const std::vector<std::string> Kleine_Wissensbasis = {
+    "Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"};
+
+class Shell_Qt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globale_zuruecksetzen();
+    Modulart = 1;
+    std::string muster = (fs::temp_directory_path() / "orvek_qt_XXXXXX").string();
+    ordner = ::mkdtemp(muster.data());
+    programm = (ordner / "orvekpro").string();
+  }
+  void TearDown() override {
+    Wissensbasis_freigeben();
+    Globale_zuruecksetzen();
+    Modulart = 1;
+    fs::remove_all(ordner);
+  }
+  skript::Skriptplattform sp;
+  fs::path ordner;
+  std::string programm;
+};
+
+}  // namespace
+
+TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  EXPECT_TRUE(fenster.isVisible());
+  EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Expertensystem Orvek V 16.00 -   [Programmiermodul]"));
+  EXPECT_TRUE(fenster.Neu->isEnabled());
+  EXPECT_TRUE(fenster.NeuButton->isEnabled());
+  EXPECT_FALSE(fenster.Starten_->isEnabled());
+  EXPECT_FALSE(fenster.StartenButton->isEnabled());
+
+  sp.dateiantworten = {(ordner / "neu.wbp").string()};
+  fenster.Neu->trigger();
+  EXPECT_TRUE(fs::exists(ordner / "neu.wbp"));
+  EXPECT_EQ(fenster.windowTitle(),
+            QStringLiteral("Expertensystem Orvek V 16.00 - neu.wbp  [Programmiermodul]"));
+  EXPECT_FALSE(fenster.Neu->isEnabled());
+  EXPECT_FALSE(fenster.Beenden->isEnabled());
+  EXPECT_TRUE(fenster.Schliesen->isEnabled());
+  EXPECT_TRUE(fenster.StartenButton->isEnabled());
+  // Editor and compile command are not available yet.
+  EXPECT_FALSE(fenster.Bearbeiten->isEnabled());
+  EXPECT_FALSE(fenster.Compilieren->isEnabled());
+
+  fenster.SchliesenButton->click();
+  EXPECT_FALSE(Programmdatei.offen());
+  EXPECT_TRUE(fenster.OeffnenButton->isEnabled());
+
+  Wissensbasis_schreiben(ordner / "tiere.WBP", Kleine_Wissensbasis);
+  sp.dateiantworten = {(ordner / "tiere.WBP").string()};
+  fenster.OeffnenButton->click();
+  EXPECT_TRUE(Programmdatei.offen());
+  EXPECT_EQ(fenster.windowTitle(),
+            QStringLiteral("Expertensystem Orvek V 16.00 - tiere.WBP  [Programmiermodul]"));
+
+  // The close box asks; No keeps window and file open.
+  sp.Antwort_fuer("Best\xE4tigung", plattform::ID_NO);
+  fenster.close();
+  EXPECT_TRUE(fenster.isVisible());
+  EXPECT_TRUE(Programmdatei.offen());
+  sp.Antwort_fuer("Best\xE4tigung", plattform::ID_YES);
+  fenster.close();
+  EXPECT_FALSE(fenster.isVisible());
+  EXPECT_FALSE(Programmdatei.offen());
+}
+
+TEST_F(Shell_Qt, Starten_laeuft_im_Vorgangsfenster_und_oeffnet_wieder) {
+  Wissensbasis_schreiben(ordner / "tiere.wbp", Kleine_Wissensbasis);
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  sp.dateiantworten = {(ordner / "tiere.wbp").string()};
+  fenster.Oeffnen->trigger();
+  ASSERT_TRUE(Programmdatei.offen());
+
+  std::vector<std::string> ablauf;
+  fenster.lauf_einrichten = [&](qt::Laufenster& lauf) {
+    lauf.bildschirm_zeigen = [&] {
+      // The result screen of the goal value: the run window and the main
+      // window are hidden meanwhile.
+      ablauf.push_back("bildschirm " + std::to_string(Bildschirmart) +
+                       (lauf.isVisible() ? " lauf sichtbar" : "") +
+                       (fenster.isVisible() ? " haupt sichtbar" : ""));
+      EXPECT_TRUE(Variable_suchen("TIER"));
+      EXPECT_EQ(Rechts_kuerzen(Variablenwert), "Hund");
+      Taste = 13;
+    };
+  };
+  sp.Bei_Pumpenaufruf(1, [&] {
+    // The run starts once the window is up, from the event loop.
+    QWidget* aktiv = QApplication::activeModalWidget();
+    ablauf.push_back(aktiv && aktiv->objectName() == "Form5" && aktiv->isVisible()
+                         ? "lauf im sichtbaren Fenster"
+                         : "lauf ohne Fenster");
+  });
+  fenster.StartenButton->click();
+  EXPECT_EQ(ablauf, (std::vector<std::string>{"lauf im sichtbaren Fenster", "bildschirm 2"}));
+  EXPECT_TRUE(fenster.isVisible());
+  EXPECT_TRUE(Programmdatei.offen());
+  EXPECT_TRUE(Wissensbasis_Feld.empty());
+  EXPECT_TRUE(sp.meldungen.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Shell_Qt, Abbruch_Escape_und_Schliessen_fragen_nach_dem_Ende) {
+  // Each way of asking for the end of the run, answered Yes: the run stops
+  // before its result screen.
+  struct Fall {
+    const char* name;
+    std::function<void(qt::Laufenster&)> anfordern;
+  } faelle[] = {
+      {"Knopf", [](qt::Laufenster& f) { f.Button1->click(); }},
+      {"Escape",
+       [](qt::Laufenster& f) {
+         QKeyEvent taste(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&f, &taste);
+       }},
+      {"Schliessen", [](qt::Laufenster& f) { f.close(); }},
+  };
+  Wissensbasis_schreiben(ordner / "tiere.wbp", Kleine_Wissensbasis);
+  for (const auto& f : faelle) {
+    Programmdatei.oeffnen((ordner / "tiere.wbp").string(), Satzdatei::Modus::Lesen);
+    Wissensbasis_laden();
+    Programmdatei.schliessen();
+    sp.meldungen.clear();
+    sp.pumpenaufrufe = 0;
+    sp.Antwort_fuer("Programm beenden ?", plattform::ID_YES);
+    qt::Laufenster lauf(nullptr);
+    int bildschirme = 0;
+    bool sichtbar_nach_anfrage = false;
+    lauf.bildschirm_zeigen = [&] {
+      ++bildschirme;
+      Taste = 13;
+    };
+    sp.Bei_Pumpenaufruf(1, [&] {
+      f.anfordern(lauf);
+      sichtbar_nach_anfrage = lauf.isVisible();
+    });
+    lauf.Ausfuehren();
+    EXPECT_TRUE(sichtbar_nach_anfrage) << f.name;
+    EXPECT_EQ(bildschirme, 0) << f.name;
+    EXPECT_EQ(Taste, 27) << f.name;
+    ASSERT_EQ(sp.meldungen.size(), 2u) << f.name;
+    EXPECT_EQ(sp.meldungen[0].titel, "Programm beenden ?");
+    EXPECT_EQ(sp.meldungen[1].titel, "Dialogfenster anzeigen ?");
+    EXPECT_FALSE(lauf.isVisible());
+    Wissensbasis_freigeben();
+  }
+}
+
+TEST_F(Shell_Qt, Benutzermodul_fuehrt_die_Laufdatei_ohne_Hauptfenster_aus) {
+  Modulart = 0;
+  Wissensbasis_schreiben(ordner / "tiere.WBB", Kleine_Wissensbasis);
+  sp.dateiantworten = {(ordner / "tiere.WBB").string()};
+  qt::TForm1 fenster(programm);  // the start window asks for the run file
+  ASSERT_EQ(sp.oeffnen_dialoge.size(), 1u);
+  EXPECT_EQ(sp.oeffnen_dialoge[0].ordner, ordner.string() + "/");
+  EXPECT_EQ(Startdatei, (ordner / "tiere.WBB").string());
+  int bildschirme = 0;
+  fenster.lauf_einrichten = [&](qt::Laufenster& lauf) {
+    lauf.bildschirm_zeigen = [&] {
+      ++bildschirme;
+      EXPECT_FALSE(fenster.isVisible());
+      Taste = 13;
+    };
+  };
+  EXPECT_FALSE(fenster.Starten());
+  EXPECT_EQ(bildschirme, 1);
+  EXPECT_FALSE(fenster.isVisible());
+  EXPECT_FALSE(Programmdatei.offen());
+  EXPECT_TRUE(sp.meldungen.empty());
+}
+
+TEST_F(Shell_Qt, Startbild_drei_Sekunden_mit_Sanduhr) {
+  qt::TForm4 start(nullptr, programm);
+  EXPECT_EQ(start.geometry(), QRect(100, 100, 200, 250));
+  start.Ausfuehren();
+  EXPECT_FALSE(start.isVisible());
+  EXPECT_GT(sp.ticks, 1000u + 3000u);
+  EXPECT_EQ(sp.mauszeiger_log, (std::vector<std::string>{"Sanduhr", "Pfeil"}));
+  EXPECT_TRUE(Startdatei.empty());
+  EXPECT_TRUE(sp.oeffnen_dialoge.empty());
+}
+
+TEST_F(Shell_Qt, Info_und_Vorgangsfenster) {
+  qt::TAboutBox box(nullptr);
+  EXPECT_EQ(box.windowTitle(), QStringLiteral("Info"));
+  EXPECT_EQ(box.ProductName->text(), QStringLiteral("Expertensystem Orvek V 16.00"));
+  QMouseEvent klick(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box.Internetadresse, &klick);
+  EXPECT_EQ(sp.geoeffnet, std::vector<std::string>{qt::Internetadresse_Text});
+
+  qt::TForm3 fortschritt(nullptr);
+  EXPECT_EQ(fortschritt.windowTitle(), QStringLiteral("Vorgangsfenster"));
+  EXPECT_EQ(fortschritt.Label1->text(), QStringLiteral("Bearbeitung l\u00E4uft !"));
+  Abbruch_gedrueckt = false;
+  fortschritt.Button1->click();
+  EXPECT_TRUE(Abbruch_gedrueckt);
+}
+
+TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
+  qt::Qtplattform plattform;
+  QString knoepfe;
+  Qt::WindowModality modal = Qt::NonModal;
+  bool ohne_besitzer = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    modal = box->windowModality();
+    ohne_besitzer = box->parentWidget() == nullptr;
+    for (auto* k : box->buttons()) knoepfe += k->text() + QLatin1Char(' ');
+    for (auto* k : box->buttons())
+      if (k->text() == QStringLiteral("&Nein")) k->click();
+  });
+  EXPECT_EQ(plattform::dialoge().Meldung("Wissensbasis schlie\xDF" "en ?", "Best\xE4tigung", 0x1024),
+            plattform::ID_NO);
+  EXPECT_EQ(knoepfe, QStringLiteral("&Ja &Nein "));
+  EXPECT_EQ(modal, Qt::ApplicationModal);
+  EXPECT_TRUE(ohne_besitzer);
+
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Hilfedatei konnte nicht\naufgerufen werden !"));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    box->buttons().at(0)->click();
+  });
+  EXPECT_EQ(plattform::dialoge().Meldung("Hilfedatei konnte nicht\r\naufgerufen werden !",
+                                         "Fehlermeldung", 0x1030),
+            plattform::ID_OK);
+}
+
+TEST(Qtplattform, Dateifilter_fuer_Qt) {
+  EXPECT_EQ(qt::Namensfilter("WBP -  Wissensbasen ORVEK|*.wbp"),
+            QStringList{QStringLiteral("WBP -  Wissensbasen ORVEK (*.wbp)")});
+  EXPECT_EQ(qt::Namensfilter("Texte|*.txt;*.asc|Alle|*.*"),
+            (QStringList{QStringLiteral("Texte (*.txt *.asc)"), QStringLiteral("Alle (*.*)")}));
+  EXPECT_TRUE(qt::Namensfilter("").isEmpty());
+}

@@ -1,0 +1,95 @@
+// Pictures of the shell's windows, drawn offscreen, each with a plain title
+// bar that shows the window's caption.
+//   bildschirmfotos zielordner beispiel.WBP
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+
+#include "interpreter/qt/laufenster.h"
+#include "platform/skript/skript.h"
+#include "shell/qt/aboutbox.h"
+#include "shell/qt/tform1.h"
+#include "shell/qt/tform3.h"
+#include "shell/qt/tform4.h"
+#include "store/globale.h"
+
+namespace {
+
+QString ordner;
+
+void Foto(QWidget& fenster, const char* datei) {
+  fenster.show();
+  QCoreApplication::processEvents();
+  const QPixmap inhalt = fenster.grab();
+  const bool rahmenlos = fenster.windowFlags() & Qt::FramelessWindowHint;
+  const int leiste = rahmenlos ? 1 : 24;
+  QPixmap bild(inhalt.width() + 2, inhalt.height() + leiste + 1);
+  bild.fill(QColor(0x50, 0x50, 0x50));
+  QPainter p(&bild);
+  if (!rahmenlos) p.fillRect(1, 1, bild.width() - 2, leiste - 1, QColor(0x2b, 0x4f, 0x8c));
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(13);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(8, 1, bild.width() - 16, leiste - 1), Qt::AlignVCenter | Qt::AlignLeft,
+             fenster.windowTitle());
+  p.drawPixmap(1, leiste, inhalt);
+  p.end();
+  const QString pfad = ordner + QLatin1Char('/') + QString::fromLatin1(datei);
+  if (!bild.save(pfad)) std::fprintf(stderr, "%s: nicht geschrieben\n", qPrintable(pfad));
+  fenster.hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "Aufruf: %s zielordner beispiel.WBP\n", argv[0]);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ordner = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(ordner);
+  orvek::skript::Skriptplattform plattform;
+  const std::string programm = QCoreApplication::applicationFilePath().toStdString();
+
+  {
+    orvek::Modulart = 1;
+    orvek::qt::TForm1 fenster(programm, false);
+    fenster.resize(640, 360);
+    plattform.dateiantworten = {argv[2]};
+    fenster.Logik().OeffnenClick();
+    Foto(fenster, "hauptfenster_programmiermodul.png");
+    fenster.Logik().SchliesenClick();
+  }
+  {
+    orvek::Modulart = 0;
+    orvek::qt::TForm1 fenster(programm, false);
+    fenster.resize(640, 360);
+    Foto(fenster, "hauptfenster_benutzermodul.png");
+    orvek::Modulart = 1;
+  }
+  {
+    orvek::qt::TAboutBox box(nullptr);
+    Foto(box, "info.png");
+  }
+  {
+    orvek::qt::Laufenster lauf(nullptr);
+    Foto(lauf, "vorgangsfenster.png");
+  }
+  {
+    orvek::qt::TForm3 fortschritt(nullptr);
+    Foto(fortschritt, "fortschritt.png");
+  }
+  {
+    orvek::qt::TForm4 start(nullptr, programm);
+    Foto(start, "startbild.png");
+  }
+  return 0;
+}

@@ -1,0 +1,92 @@
+// Writes the main window's help document "liesmich.pdf".
+//   liesmich_erzeugen ziel.pdf
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <cstdio>
+
+namespace {
+
+const char* const Inhalt = R"(
+<h1>Expertensystem Orvek 16.00</h1>
+<p>Orvek ist eine Expertensystem-Shell. Eine Wissensbasis besteht aus Zeilen;
+der erste Buchstabe jeder Zeile ist ihr Befehl. Das Programm leitet das Ziel
+der Wissensbasis rückwärts über Regeln mit Sicherheitsfaktoren her und stellt
+dabei seine Fragen in Bildschirmmasken.</p>
+
+<h2>Die beiden Module</h2>
+<p><b>Programmiermodul</b> (<code>orvekpro</code>): legt Quelldateien
+(<code>.WBP</code>) an, öffnet, startet und schließt sie.<br>
+<b>Benutzermodul</b> (<code>orvek</code>): startet die Laufdatei
+(<code>.WBB</code>), die neben dem Programm unter seinem Namen liegt, oder
+fragt nach einer, führt sie aus und endet.</p>
+
+<h2>Das Hauptfenster</h2>
+<table cellpadding="3">
+<tr><td><b>Neu</b> (Strg+N)</td><td>legt eine neue Wissensbasis mit einer Kommentarzeile an</td></tr>
+<tr><td><b>Öffnen</b> (Strg+F)</td><td>öffnet eine Wissensbasis</td></tr>
+<tr><td><b>Schließen</b> (Strg+S)</td><td>schließt die geöffnete Wissensbasis</td></tr>
+<tr><td><b>Starten</b> (Strg+T)</td><td>führt die geöffnete Wissensbasis aus; „Abbruch“ im Vorgangsfenster beendet den Lauf nach Rückfrage</td></tr>
+<tr><td><b>Info</b> (Strg+I)</td><td>zeigt Programmname und Version</td></tr>
+<tr><td><b>Hilfe</b> (F1)</td><td>öffnet dieses Dokument</td></tr>
+<tr><td><b>Beenden</b> (Strg+B)</td><td>beendet das Programm (nur bei geschlossener Wissensbasis)</td></tr>
+</table>
+<p>Der Zeileneditor, das Compilieren zur Laufdatei und das Dialogfenster zur
+Ablaufverfolgung sind in dieser Ausgabe noch nicht enthalten; ihre Befehle
+bleiben gesperrt.</p>
+
+<h2>Die wichtigsten Zeilen</h2>
+<table cellpadding="3">
+<tr><td><b>Z</b> NAME</td><td>das Ziel der Wissensbasis</td></tr>
+<tr><td><b>F</b> NAME (99) . wert</td><td>eine Tatsache</td></tr>
+<tr><td><b>R</b> NAME . wert</td><td>eine Regel: schließt den Wert, wenn ihre Bedingungen gelten</td></tr>
+<tr><td><b>U</b> NAME (gg) . wert</td><td>Und-Bedingung mit dem Gewicht gg (00 bis 99)</td></tr>
+<tr><td><b>O</b> NAME (gg) . wert</td><td>Oder-Bedingung: Alternative zur Bedingung davor</td></tr>
+<tr><td><b>N</b> NAME . wert</td><td>Bildschirmaufgabe: die folgenden T-Zeilen werden gezeigt, sobald eine Regel diesen Wert schließt</td></tr>
+<tr><td><b>T</b> text</td><td>eine Zeile der Bildschirmmaske; ]+NAME&nbsp;&nbsp;] ist ein Eingabefeld</td></tr>
+<tr><td><b>K</b> text</td><td>Kommentar; die letzte Zeile einer Wissensbasis ist immer ein Kommentar</td></tr>
+</table>
+
+<h2>Das Beispiel</h2>
+<p>Im Ordner <code>examples</code> liegt die Wissensbasis
+<code>HAUSTIER.WBP</code> („Welches Haustier passt zu Ihnen?“). Öffnen Sie sie
+im Programmiermodul und starten Sie sie: Nach drei Fragen zeigt Orvek die
+passenden Haustiere mit ihrer Sicherheit.</p>
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Aufruf: %s ziel.pdf\n", argv[0]);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QString ziel = QString::fromLocal8Bit(argv[1]);
+  const QString temp = ziel + QStringLiteral(".neu");
+  {
+    QPdfWriter pdf(temp);
+    pdf.setTitle(QStringLiteral("Orvek - liesmich"));
+    pdf.setCreator(QStringLiteral("Orvek"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    pdf.setResolution(300);
+    QTextDocument dokument;
+    QFont schrift(QStringLiteral("Liberation Sans"));
+    schrift.setPointSizeF(10.5);
+    dokument.setDefaultFont(schrift);
+    dokument.setHtml(QString::fromUtf8(Inhalt));
+    dokument.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
+    dokument.print(&pdf);
+  }
+  QFile::remove(ziel);
+  if (!QFile::rename(temp, ziel)) {
+    std::fprintf(stderr, "%s: nicht geschrieben\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
