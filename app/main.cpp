@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "platform/pfade.h"
@@ -49,7 +50,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  orvek::qt::TForm1 fenster(programmpfad);
-  if (!fenster.Starten()) return 0;
-  return app.exec();
+  try {
+    orvek::qt::TForm1 fenster(programmpfad);
+    if (!fenster.Starten()) return 0;
+    return app.exec();
+  } catch (const std::exception& e) {
+    orvek::plattform::dialoge().Meldung(std::string("Interner Fehler: ") + e.what(),
+                                        "Fehlermeldung", 0x1030);
+    return 1;
+  }
 }
