@@ -79,6 +79,8 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
   EXPECT_TRUE(fenster.isVisible());
+  // 95 % of the (offscreen, 800 x 800) screen's width, 90 % of its height.
+  EXPECT_EQ(fenster.size(), QSize(760, 720));
   EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Expertensystem Orvek V 16.00 -   [Programmiermodul]"));
   EXPECT_TRUE(fenster.Neu->isEnabled());
   EXPECT_TRUE(fenster.NeuButton->isEnabled());
@@ -121,10 +123,11 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
 }
 
 TEST_F(Shell_Qt, Starten_laeuft_im_Vorgangsfenster_und_oeffnet_wieder) {
-  Wissensbasis_schreiben(ordner / "tiere.wbp", Kleine_Wissensbasis);
+  fs::create_directories(ordner / "daten");
+  Wissensbasis_schreiben(ordner / "daten" / "tiere.wbp", Kleine_Wissensbasis);
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
-  sp.dateiantworten = {(ordner / "tiere.wbp").string()};
+  sp.dateiantworten = {(ordner / "daten" / "tiere.wbp").string()};
   fenster.Oeffnen->trigger();
   ASSERT_TRUE(Programmdatei.offen());
 
@@ -155,6 +158,13 @@ TEST_F(Shell_Qt, Starten_laeuft_im_Vorgangsfenster_und_oeffnet_wieder) {
   EXPECT_TRUE(Wissensbasis_Feld.empty());
   EXPECT_TRUE(sp.meldungen.empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // Shown again after the run, the window's next open dialog starts in the
+  // program's folder, not in the folder of the file.
+  fenster.Schliesen->trigger();
+  fenster.Oeffnen->trigger();
+  ASSERT_EQ(sp.oeffnen_dialoge.size(), 2u);
+  EXPECT_EQ(sp.oeffnen_dialoge[1].ordner, ordner.string() + "/");
 }
 
 TEST_F(Shell_Qt, Abbruch_Escape_und_Schliessen_fragen_nach_dem_Ende) {
