@@ -22,12 +22,12 @@ size_t Endungspunkt(const std::string& pfad) {
   return punkt;
 }
 
+}  // namespace
+
 bool Datei_vorhanden(const std::string& pfad) {
   std::error_code fehler;
   return std::filesystem::exists(pfad, fehler) && !std::filesystem::is_directory(pfad, fehler);
 }
-
-}  // namespace
 
 std::string Endung_gross(const std::string& pfad) {
   const size_t punkt = Endungspunkt(pfad);

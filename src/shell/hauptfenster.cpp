@@ -28,11 +28,6 @@ void Fehlermeldung(const std::string& text, const std::string& titel = "Fehlerme
   dialoge().Meldung(text, titel, Fehlerflags);
 }
 
-bool Datei_vorhanden(const std::string& pfad) {
-  std::error_code fehler;
-  return std::filesystem::exists(pfad, fehler) && !std::filesystem::is_directory(pfad, fehler);
-}
-
 void Druckpuffer_freigeben() {
   Druckpuffer.clear();
   Druckpuffer.shrink_to_fit();

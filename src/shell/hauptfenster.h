@@ -16,6 +16,8 @@ Befehlszustand Befehlszustand_fuer(int modulart, bool offen);
 // The extension of a native file name, from the last "." of its name on,
 // upper-cased (CP1252); "" when the name has none.
 std::string Endung_gross(const std::string& pfad);
+// True when a file (not a folder) of that native name exists.
+bool Datei_vorhanden(const std::string& pfad);
 // The program's folder with its trailing "/".
 std::string Programmordner(const std::string& programmpfad);
 // The run file beside the program: its path with the extension replaced by

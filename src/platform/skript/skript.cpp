@@ -52,20 +52,21 @@ void Skriptplattform::Eine_verarbeiten() {
   }
 }
 
-std::string Skriptplattform::Oeffnen(const plattform::Dateiauswahl& auswahl) {
-  oeffnen_dialoge.push_back(auswahl);
+std::string Skriptplattform::Dateiantwort() {
   if (dateiantworten.empty()) return {};
   std::string a = dateiantworten.front();
   dateiantworten.pop_front();
   return a;
 }
 
+std::string Skriptplattform::Oeffnen(const plattform::Dateiauswahl& auswahl) {
+  oeffnen_dialoge.push_back(auswahl);
+  return Dateiantwort();
+}
+
 std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
   speichern_dialoge.push_back(auswahl);
-  if (dateiantworten.empty()) return {};
-  std::string a = dateiantworten.front();
-  dateiantworten.pop_front();
-  return a;
+  return Dateiantwort();
 }
 
 bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {

@@ -81,6 +81,7 @@ class Skriptplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
 
  private:
+  std::string Dateiantwort();
   std::map<std::string, std::deque<int>> antworten_;
   std::map<uint64_t, std::function<void()>> aktionen_;
 };
