@@ -2,6 +2,9 @@
 // module and 0 for the user module.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +43,11 @@ int main(int argc, char** argv) {
   // program; it ends when the main window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   orvek::qt::Qtplattform plattform;
+  // Qt's own dialogs (file and printer dialogs) in German.
+  QTranslator deutsch;
+  if (deutsch.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&deutsch);
 
   const std::string programmpfad = QCoreApplication::applicationFilePath().toStdString();
   orvek::Einzelinstanz instanz;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -302,4 +303,14 @@ TEST(Qtplattform, Dateifilter_fuer_Qt) {
   EXPECT_EQ(qt::Namensfilter("Texte|*.txt;*.asc|Alle|*.*"),
             (QStringList{QStringLiteral("Texte (*.txt *.asc)"), QStringLiteral("Alle (*.*)")}));
   EXPECT_TRUE(qt::Namensfilter("").isEmpty());
+}
+
+TEST(Qtplattform, Sanduhr_und_Pfeil) {
+  qt::Qtplattform plattform;
+  plattform::mauszeiger().Sanduhr();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  plattform::mauszeiger().Sanduhr();  // twice, as the run may do
+  plattform::mauszeiger().Pfeil();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
