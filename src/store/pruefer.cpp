@@ -320,10 +320,9 @@ bool Felder_bauen(char b, std::string& f) {
     Fehler_Code = 1;
     Operand[2] = Sicherheit_pruefen(Operand[2]);
     if (Fehler_Code != 0) return false;
-    // The operator is one character; a longer token would push the value
-    // out of its columns.
+    // The operator token is compared as a whole: a longer token would push
+    // the value out of its columns.
     const std::string& op = Operand[3];
-    if (op.size() != 1) return false;
     if (numerisch) {
       if (!ist_einer(op, {"=", "\xAB", "<", "\xBB", ">"})) return false;
       if (!Operand_pruefen(4, Zahl_oder_Klammer(A110))) return false;
