@@ -267,13 +267,13 @@ bool J_Operand(char op, bool numerisch) {
     case '=':
     case ' ':  // mail; its operands are not read
       return Operand_pruefen(3, Klammer_oder_Name(A110, A111));
-    case '-':
+    case '-':  // a number, a bracket name or a literal text
       return !numerisch && Operand_pruefen(3, {true, true, &A110, nullptr});
     case 'S':
       return !numerisch && Operand_pruefen(3, Klammer_oder_Name(A110, A111));
     case 'Q':
       return !numerisch && Operand_pruefen(3, Zahl_oder_Klammer(A110));
-    case 'C':
+    case 'C':  // a number, a bracket name or a plain name
       return !numerisch && Operand_pruefen(3, {true, false, &A110, &A111});
     case 'D':
     case 'Z':
