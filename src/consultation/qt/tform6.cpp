@@ -1,15 +1,431 @@
 #include "consultation/qt/tform6.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+
+#include "platform/qt/drucker.h"
+#include "platform/qt/qtext.h"
 #include "store/globale.h"
 
 namespace orvek::qt {
 
-// Placeholder until the window stands: every screen stops the run.
-int Bildschirm_anzeigen(QWidget*) {
-  Taste = 27;
+namespace {
+
+std::function<void(QWidget*)>& datenbasis_oeffner() {
+  static std::function<void(QWidget*)> oeffner;
+  return oeffner;
+}
+
+const QColor Farbe_BtnFace(0xF0, 0xF0, 0xF0);
+const QColor Farbe_Aqua(0x00, 0xFF, 0xFF);
+
+struct Befehlsdaten {
+  const char* name;        // object name stem: <name>_Schalter, <name>_Menue
+  const char* tipp;        // tooltip (CP1252)
+  const char* menue;       // menu caption (CP1252)
+  const char* kurzwahl;    // shortcut
+  const char* thema;       // icon theme name
+  QStyle::StandardPixmap ersatz;
+};
+const std::array<Befehlsdaten, Befehl_Anzahl> befehle = {{
+    {"Abbruch", "Sitzung abbrechen", "&Abbruch", "Ctrl+A", "process-stop",
+     QStyle::SP_BrowserStop},
+    {"Drucken", "Formular drucken", "&Drucken", "Ctrl+D", "document-print",
+     QStyle::SP_DialogSaveButton},
+    {"Datenbasis", "Datenbasis anzeigen", "Da&tenbasis", "Ctrl+I", "view-list-details",
+     QStyle::SP_FileDialogDetailedView},
+    {"Weiter", "Weiter", "&Weiter", "Ctrl+W", "go-next", QStyle::SP_ArrowForward},
+    {"Kopieren", "Kopieren", "&Kopieren", "Ctrl+K", "edit-copy",
+     QStyle::SP_FileDialogContentsView},
+    {"Einfuegen", "Einf\xFCgen", "&Einf\xFCgen", "Ctrl+E", "edit-paste",
+     QStyle::SP_DialogOpenButton},
+    {"VideoSound", "Video- Sounddatei abspielen", "&Video/Sound", "Ctrl+V",
+     "media-playback-start", QStyle::SP_MediaPlay},
+}};
+
+QFont Bildschirmschrift(int M) {
+  QFont f(QStringLiteral("Liberation Mono"));
+  f.setStyleHint(QFont::Monospace);
+  f.setPixelSize(orvek::Skaliert(Schrifthoehe, M));
+  // Full hinting keeps the advance on whole pixels, so text stays on the
+  // column grid.
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
+void Hintergrund(QWidget* w, const QColor& farbe) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, farbe);
+  p.setColor(QPalette::Window, farbe);
+  p.setColor(QPalette::Button, farbe);
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::black);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QString Memotext(const std::string& cp1252) {
+  QString s = zu_qstring(cp1252);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+std::string Memotext_zurueck(const QString& s) {
+  std::string t = aus_qstring(s);
+  std::string r;
+  r.reserve(t.size() + 8);
+  for (char c : t) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
+}  // namespace
+
+void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
+  datenbasis_oeffner() = std::move(oeffner);
+}
+
+int Bildschirm_anzeigen(QWidget* besitzer) {
+  TForm6 fenster(besitzer);
+  QEventLoop schleife;
+  QObject::connect(&fenster, &TForm6::geschlossen, &schleife, &QEventLoop::quit);
+  fenster.show();
+  fenster.activateWindow();
+  fenster.raise();
+  schleife.exec();
   return Taste;
 }
 
-void Datenbasis_oeffner_setzen(std::function<void(QWidget*)>) {}
+namespace {
+Bildschirm::Umfeld Umfeld_ermitteln() {
+  Bildschirm::Umfeld u;
+  u.datenbasis_vorhanden = static_cast<bool>(datenbasis_oeffner());
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    u.bildschirm_breite = s->size().width();
+    u.bildschirm_hoehe = s->size().height();
+  }
+  return u;
+}
+}  // namespace
+
+TForm6::TForm6(QWidget* besitzer) : QMainWindow(besitzer, Qt::Window), modell_(Umfeld_ermitteln()) {
+  setObjectName(QStringLiteral("Form6"));
+  setWindowModality(Qt::ApplicationModal);
+  Aufbauen();
+}
+
+TForm6::~TForm6() = default;
+
+QRect TForm6::Skaliert(const Rechteck& r) const {
+  const int M = modell_.Mass.M;
+  return QRect(orvek::Skaliert(r.links, M), orvek::Skaliert(r.oben, M),
+               orvek::Skaliert(r.breite, M), orvek::Skaliert(r.hoehe, M));
+}
+
+void TForm6::Aufbauen() {
+  const int M = modell_.Mass.M;
+  setWindowTitle(zu_qstring(modell_.Titel));
+
+  auto* rollbereich = new QScrollArea(this);
+  rollbereich->setObjectName(QStringLiteral("Rollbereich"));
+  rollbereich->setFrameShape(QFrame::NoFrame);
+  rollbereich->setWidgetResizable(false);
+  rollbereich->setFocusPolicy(Qt::NoFocus);
+  flaeche_ = new QWidget;
+  flaeche_->setObjectName(QStringLiteral("Flaeche"));
+  Hintergrund(flaeche_, Qt::white);
+  const QFont schrift = Bildschirmschrift(M);
+
+  // Screen text: labels on the grid, transparent, as wide as their text.
+  for (int i = 1; i <= Bildschirmzeilen; ++i) {
+    auto* l = new QLabel(flaeche_);
+    l->setObjectName(QStringLiteral("text%1").arg(i));
+    l->setFont(schrift);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setAutoFillBackground(false);
+    const QString t = zu_qstring(modell_.Beschriftung[i]);
+    l->setText(t);
+    const QRect r = Skaliert({Raster_Links, Raster_Oben + Zeilenhoehe * (i - 1), 0, Zeilenhoehe});
+    l->setGeometry(r.x(), r.y(), QFontMetrics(schrift).horizontalAdvance(t), r.height());
+    text_[i] = l;
+  }
+
+  Werkzeug_aufbauen(flaeche_);
+  Felder_aufbauen(flaeche_);
+  Tabfolge_setzen();
+
+  // The scrolled area covers the design's client area and every control.
+  QRect umfang(QPoint(0, 0), QSize(orvek::Skaliert(Entwurf_Breite, M),
+                                    orvek::Skaliert(Entwurf_Hoehe, M)));
+  for (QWidget* w : flaeche_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) umfang |= w->geometry();
+  flaeche_->resize(umfang.size());
+  rollbereich->setWidget(flaeche_);
+  rollbereich->horizontalScrollBar()->setSingleStep(orvek::Skaliert(4, M));
+  rollbereich->verticalScrollBar()->setSingleStep(orvek::Skaliert(4, M));
+  setCentralWidget(rollbereich);
+
+  move(25, 0);
+  resize(modell_.Mass.breite, modell_.Mass.hoehe);
+}
+
+void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
+  const int M = modell_.Mass.M;
+  auto* panel = new QWidget(flaeche);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setGeometry(0, 0, orvek::Skaliert(Entwurf_Breite, M), orvek::Skaliert(25, M));
+
+  QMenu* formular = menuBar()->addMenu(QStringLiteral("&Formular"));
+  formular->setObjectName(QStringLiteral("Formular"));
+  // Ctrl+F opens the menu.
+  auto* menue_oeffnen = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+  connect(menue_oeffnen, &QShortcut::activated, this, [this, formular] {
+    menuBar()->setActiveAction(formular->menuAction());
+  });
+
+  for (int b = 0; b < Befehl_Anzahl; ++b) {
+    const Befehlsdaten& d = befehle[b];
+    const Werkzeugknopf& w = modell_.Werkzeug[b];
+    auto* knopf = new QToolButton(panel);
+    knopf->setObjectName(QString::fromLatin1(d.name) + QStringLiteral("_Schalter"));
+    knopf->setToolTip(zu_qstring(d.tipp));
+    knopf->setFocusPolicy(Qt::NoFocus);
+    knopf->setAutoRaise(true);
+    knopf->setIcon(QIcon::fromTheme(QString::fromLatin1(d.thema), style()->standardIcon(d.ersatz)));
+    knopf->setIconSize(QSize(orvek::Skaliert(18, M), orvek::Skaliert(18, M)));
+    knopf->setGeometry(orvek::Skaliert(w.x, M), 0, orvek::Skaliert(25, M), orvek::Skaliert(25, M));
+    knopf->setVisible(w.angeboten);
+    knopf_[b] = knopf;
+
+    auto* aktion = new QAction(zu_qstring(d.menue), this);
+    aktion->setObjectName(QString::fromLatin1(d.name) + QStringLiteral("_Menue"));
+    aktion->setShortcut(QKeySequence(QString::fromLatin1(d.kurzwahl)));
+    aktion->setShortcutContext(Qt::WindowShortcut);
+    // A command the screen does not offer is not reachable at all: the
+    // invisible, disabled action fires no shortcut.
+    aktion->setVisible(w.angeboten);
+    aktion->setEnabled(w.angeboten);
+    formular->addAction(aktion);
+    menue_[b] = aktion;
+    connect(knopf, &QToolButton::clicked, aktion, &QAction::trigger);
+  }
+  connect(menue_[Befehl_Abbruch], &QAction::triggered, this, [this] { AbbruchClick(); });
+  connect(menue_[Befehl_Drucken], &QAction::triggered, this, [this] { DruckenClick(); });
+  connect(menue_[Befehl_Datenbasis], &QAction::triggered, this, [this] { DialogClick(); });
+  connect(menue_[Befehl_Weiter], &QAction::triggered, this, [this] { WeiterClick(0); });
+  connect(menue_[Befehl_Kopieren], &QAction::triggered, this, [this] { In_AblageClick(); });
+  connect(menue_[Befehl_Einfuegen], &QAction::triggered, this, [this] { Aus_AblageClick(); });
+  // Video/Sound belongs to the media step; it is never offered yet.
+}
+
+void TForm6::Felder_aufbauen(QWidget* flaeche) {
+  const QFont schrift = Bildschirmschrift(modell_.Mass.M);
+  auto vorbereiten = [&](QWidget* w, const QString& name, const Feldsteuerung& f) {
+    w->setObjectName(name);
+    w->setFont(schrift);
+    w->setGeometry(Skaliert(f.lage));
+    w->setVisible(f.sichtbar);
+    w->installEventFilter(this);
+  };
+
+  for (int k = 1; k <= Anzahl_Edit; ++k) {
+    const Feldsteuerung& f = modell_.Edit[k];
+    auto* e = new QLineEdit(flaeche);
+    vorbereiten(e, QStringLiteral("Edit%1").arg(k), f);
+    e->setFrame(false);
+    e->setTextMargins(0, 0, 0, 0);
+    e->setReadOnly(f.nur_lesen);
+    Hintergrund(e, f.nur_lesen ? Farbe_Aqua : Farbe_BtnFace);
+    e->setText(zu_qstring(f.text));
+    e->setCursorPosition(0);
+    edit_[k] = e;
+  }
+  for (int k = 1; k <= Anzahl_Memo; ++k) {
+    const Feldsteuerung& f = modell_.Memo[k];
+    auto* m = new QPlainTextEdit(flaeche);
+    vorbereiten(m, QStringLiteral("Memo%1").arg(k), f);
+    m->setFrameShape(QFrame::NoFrame);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setTabChangesFocus(false);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setReadOnly(f.nur_lesen);
+    Hintergrund(m, f.nur_lesen ? Farbe_Aqua : Farbe_BtnFace);
+    m->document()->setDocumentMargin(0);
+    m->setPlainText(Memotext(f.text));
+    memo_[k] = m;
+  }
+  for (int k = 1; k <= Anzahl_Schalter; ++k) {
+    const Feldsteuerung& f = modell_.S[k];
+    auto* s = new QPushButton(flaeche);
+    vorbereiten(s, QStringLiteral("S%1").arg(k), f);
+    s->setAutoDefault(false);
+    s->setText(zu_qstring(f.text));
+    if (!f.glyphe.empty()) {
+      const QPixmap bild(QString::fromStdString(f.glyphe));
+      if (!bild.isNull()) {
+        s->setIcon(QIcon(bild));
+        s->setIconSize(bild.size());
+      }
+    }
+    connect(s, &QPushButton::clicked, this, [this, k] { WeiterClick(k); });
+    schalter_[k] = s;
+  }
+  for (int k = 1; k <= Anzahl_Checkbox; ++k) {
+    const Feldsteuerung& f = modell_.CheckBox[k];
+    auto* c = new QCheckBox(flaeche);
+    vorbereiten(c, QStringLiteral("CheckBox%1").arg(k), f);
+    Hintergrund(c, Farbe_BtnFace);
+    c->setText(zu_qstring(f.text));
+    c->setChecked(f.angekreuzt);
+    checkbox_[k] = c;
+  }
+  for (int k = 1; k <= Anzahl_Listbox; ++k) {
+    const Feldsteuerung& f = modell_.ListBox[k];
+    auto* l = new QListWidget(flaeche);
+    vorbereiten(l, QStringLiteral("ListBox%1").arg(k), f);
+    l->setFrameShape(QFrame::NoFrame);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    Hintergrund(l, Farbe_BtnFace);
+    const int hoehe = orvek::Skaliert(Zeilenhoehe, modell_.Mass.M);
+    for (const std::string& eintrag : f.eintraege) {
+      auto* item = new QListWidgetItem(zu_qstring(eintrag), l);
+      item->setSizeHint(QSize(0, hoehe));
+    }
+    if (f.auswahl >= 1 && f.auswahl <= l->count()) {
+      l->setCurrentRow(f.auswahl - 1);
+    } else {
+      l->setCurrentRow(-1);
+      l->clearSelection();
+    }
+    listbox_[k] = l;
+  }
+}
+
+void TForm6::Tabfolge_setzen() {
+  std::vector<QWidget*> folge;
+  for (int k = 1; k <= 30; ++k) folge.push_back(edit_[k]);
+  for (int k = 1; k <= Anzahl_Checkbox; ++k) folge.push_back(checkbox_[k]);
+  for (int k = 1; k <= Anzahl_Listbox; ++k) folge.push_back(listbox_[k]);
+  for (int k = 1; k <= Anzahl_Schalter; ++k) folge.push_back(schalter_[k]);
+  for (int k = 1; k <= Anzahl_Memo; ++k) folge.push_back(memo_[k]);
+  for (int k = 31; k <= Anzahl_Edit; ++k) folge.push_back(edit_[k]);
+  for (size_t i = 1; i < folge.size(); ++i) QWidget::setTabOrder(folge[i - 1], folge[i]);
+  // The window opens with the focus in Edit1.
+  if (modell_.Edit[1].sichtbar) edit_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm6::Uebernehmen() {
+  for (int k = 1; k <= Anzahl_Edit; ++k) modell_.Edit[k].text = aus_qstring(edit_[k]->text());
+  for (int k = 1; k <= Anzahl_Memo; ++k)
+    modell_.Memo[k].text = Memotext_zurueck(memo_[k]->toPlainText());
+  for (int k = 1; k <= Anzahl_Checkbox; ++k)
+    modell_.CheckBox[k].angekreuzt = checkbox_[k]->isChecked();
+  for (int k = 1; k <= Anzahl_Listbox; ++k) {
+    QListWidget* l = listbox_[k];
+    const auto gewaehlt = l->selectedItems();
+    modell_.ListBox[k].auswahl = gewaehlt.isEmpty() ? 0 : l->row(gewaehlt.first()) + 1;
+  }
+}
+
+void TForm6::WeiterClick(int schalter) {
+  Uebernehmen();
+  modell_.Weiter(schalter);
+  close();
+}
+
+void TForm6::AbbruchClick() {
+  if (modell_.Abbruch_fragen())
+    close();
+  else
+    Focus_Setzen();
+}
+
+void TForm6::DruckenClick() {
+  Bild_drucken(centralWidget()->grab().toImage());
+  Focus_Setzen();
+}
+
+void TForm6::DialogClick() {
+  if (datenbasis_oeffner()) datenbasis_oeffner()(this);
+  Focus_Setzen();
+}
+
+void TForm6::In_AblageClick() {
+  QWidget* fokus = QApplication::focusWidget();
+  if (auto* e = qobject_cast<QLineEdit*>(fokus); e && e->window() == this) e->copy();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(fokus); m && m->window() == this) m->copy();
+}
+
+void TForm6::Aus_AblageClick() {
+  QWidget* fokus = QApplication::focusWidget();
+  if (auto* e = qobject_cast<QLineEdit*>(fokus); e && e->window() == this && !e->isReadOnly())
+    e->paste();
+  if (auto* m = qobject_cast<QPlainTextEdit*>(fokus); m && m->window() == this && !m->isReadOnly())
+    m->paste();
+}
+
+void TForm6::Focus_Setzen() {
+  if (modell_.Fokus_auf_S1()) schalter_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm6::closeEvent(QCloseEvent* ereignis) {
+  if (!modell_.Schliessen_erlaubt()) {
+    ereignis->ignore();
+    Focus_Setzen();
+    return;
+  }
+  ereignis->accept();
+  emit geschlossen();
+}
+
+bool TForm6::event(QEvent* ereignis) {
+  if (ereignis->type() == QEvent::WindowActivate) {
+    modell_.Abbruch = false;
+    Focus_Setzen();
+  }
+  return QMainWindow::event(ereignis);
+}
+
+bool TForm6::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // Menu shortcuts win over the keys of the focused control (Ctrl+A, Ctrl+E,
+  // ... in an edit field): the control does not get to claim the key.
+  if (ereignis->type() == QEvent::ShortcutOverride) {
+    auto* taste = static_cast<QKeyEvent*>(ereignis);
+    const QKeySequence folge(taste->keyCombination());
+    for (QAction* a : menue_) {
+      if (a && a->isVisible() && a->isEnabled() && a->shortcut() == folge) {
+        ereignis->ignore();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(objekt, ereignis);
+}
 
 }  // namespace orvek::qt
