@@ -1,5 +1,6 @@
 #include "consultation/skriptbildschirme.h"
 
+#include "store/globale.h"
 #include "store/text.h"
 
 namespace orvek {
@@ -69,6 +70,7 @@ Skriptbildschirme& Skriptbildschirme::Schliessen() {
 }
 
 void Skriptbildschirme::Bildschirm_zeigen() {
+  grafikzeilen.push_back(Grafikzeile);
   Bildschirm b(umfeld);
   gezeigt.push_back(b);
   b.Abbruch = false;  // the window becomes active

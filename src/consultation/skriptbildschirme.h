@@ -45,6 +45,8 @@ class Skriptbildschirme : public Laufumgebung {
 
   // Every screen as it was built, in the order shown.
   std::vector<Bildschirm> gezeigt;
+  // Grafikzeile as each screen found it (the build consumes it).
+  std::vector<int> grafikzeilen;
   int verbergen = 0, zeigen = 0, datenbasis = 0;
   size_t offene_schritte() const { return schritte_.size(); }
 

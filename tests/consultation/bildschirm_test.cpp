@@ -114,13 +114,13 @@ TEST_F(BildschirmTest, Satzzeichen_bleiben_Text_und_Feld_ohne_Variable_verschwin
 }
 
 TEST_F(BildschirmTest, Fortsetzungszeilen) {
-  const std::string rahmen = Zeile3(10, "\xAB" "TEXT      \xAB");
-  const std::string leer = Zeile3(10, "\xAB          \xAB");
-  Schirm("T", {"", "", "", rahmen, leer, leer});
+  const std::string rahmen = Zeile3(10, "\xAB" "TEXT     \xAB");
+  const std::string leer = Zeile3(10, "\xAB         \xAB");
+  Schirm("T", {"", "", "", "", rahmen, leer, leer});
   {
     Bildschirm b;
     EXPECT_EQ(b.Memo[1].lage, (Rechteck{68, 90, 77, 45}));
-    for (int i = 4; i <= 6; ++i) EXPECT_EQ(Bildschirmpuffer[i], std::string(80, ' '));
+    for (int i = 5; i <= 7; ++i) EXPECT_EQ(Bildschirmpuffer[i], std::string(80, ' '));
   }
   // The same frame of one-line markers blanks every row but stays one line high.
   auto als_edit = [](std::string s) {
@@ -128,15 +128,15 @@ TEST_F(BildschirmTest, Fortsetzungszeilen) {
       if (c == '\xAB') c = ']';
     return s;
   };
-  Schirm("T", {"", "", "", als_edit(rahmen), als_edit(leer), als_edit(leer)});
+  Schirm("T", {"", "", "", "", als_edit(rahmen), als_edit(leer), als_edit(leer)});
   {
     Bildschirm b;
     EXPECT_EQ(b.Edit[1].lage, (Rechteck{68, 90, 77, 15}));
     EXPECT_FALSE(b.gruppe0.Belegt[2]);
-    for (int i = 4; i <= 6; ++i) EXPECT_EQ(Bildschirmpuffer[i], std::string(80, ' '));
+    for (int i = 5; i <= 7; ++i) EXPECT_EQ(Bildschirmpuffer[i], std::string(80, ' '));
   }
   // A row with text between the markers ends the field and is a field itself.
-  Schirm("T", {"", "", "", rahmen, Zeile3(10, "\xABZWEI      \xAB"), leer});
+  Schirm("T", {"", "", "", "", rahmen, Zeile3(10, "\xABZWEI     \xAB"), leer});
   {
     Bildschirm b;
     EXPECT_EQ(b.Memo[1].lage.hoehe, 15);
@@ -154,7 +154,7 @@ TEST_F(BildschirmTest, Fortsetzungszeilen) {
 }
 
 TEST_F(BildschirmTest, Eingabefelder_vor_Anzeigefeldern) {
-  Schirm("T", {"]A] [B] ]C]", "\xBBM1\xBB \xABM2\xAB"});
+  Schirm("T", {"]A] [B[ ]C]", "\xBBM1\xBB \xABM2\xAB"});
   Bildschirm b;
   EXPECT_EQ(b.gruppe0.Belegt_Mit[1], Auffuellen("A", 30));
   EXPECT_EQ(b.gruppe0.Belegt_Mit[2], Auffuellen("C", 30));
@@ -171,7 +171,7 @@ TEST_F(BildschirmTest, Eingabefelder_vor_Anzeigefeldern) {
 
 TEST_F(BildschirmTest, Schalter_ohne_Variable_gibt_Slot_frei_ohne_Zaehler_zurueckzunehmen) {
   Setzen("+JA", "Ja   ");
-  Schirm("T", {"<+NIX>  <+JA>"});
+  Schirm("T", {"<+NIX<  <+JA<"});
   Bildschirm b;
   EXPECT_FALSE(b.gruppe1.Belegt[1]);
   EXPECT_FALSE(b.S[1].sichtbar);
@@ -192,19 +192,19 @@ TEST_F(BildschirmTest, Felder_ueber_die_Slotzahl_bleiben_Text) {
   {
     Bildschirm b;
     EXPECT_EQ(b.gruppe0.Belegt_Mit[80], Auffuellen("F80", 30));
-    EXPECT_EQ(Rechts_kuerzen(Bildschirmpuffer[7]), std::string(15, ' ') + "]F81]");
+    EXPECT_EQ(Rechts_kuerzen(Bildschirmpuffer[7]), std::string(12, ' ') + "]F81]");
   }
-  std::string knoepfe1, knoepfe2;
+  std::vector<std::string> knoepfe(4);
   for (int i = 1; i <= 31; ++i) {
     Setzen("+B" + std::to_string(i), "K" + std::to_string(i));
-    (i <= 16 ? knoepfe1 : knoepfe2) += "<+B" + std::to_string(i) + "> ";
+    knoepfe[(i - 1) / 10] += "<+B" + std::to_string(i) + "< ";
   }
-  Schirm("T", {knoepfe1, knoepfe2});
+  Schirm("T", {knoepfe[0], knoepfe[1], knoepfe[2], knoepfe[3]});
   {
     Bildschirm b;
     EXPECT_EQ(b.gruppe1.Belegt_Mit[30], Auffuellen("+B30", 30));
     EXPECT_EQ(b.S[30].text, "K30");
-    EXPECT_NE(Bildschirmpuffer[2].find("<+B31>"), std::string::npos);
+    EXPECT_EQ(Rechts_kuerzen(Bildschirmpuffer[4]), "<+B31<");
   }
 }
 
@@ -256,7 +256,7 @@ TEST_F(BildschirmTest, Auswahllisten) {
   // Missing variable: no list, slot free.
   EXPECT_FALSE(b.ListBox[5].sichtbar);
   EXPECT_FALSE(b.gruppe3.Belegt[5]);
-  EXPECT_EQ(b.ListBox[2].lage, (Rechteck{5, 45, 91, 15}));
+  EXPECT_EQ(b.ListBox[2].lage, (Rechteck{5, 45, 84, 15}));
 }
 
 TEST_F(BildschirmTest, Schalter_mit_Bitmap) {
@@ -266,7 +266,7 @@ TEST_F(BildschirmTest, Schalter_mit_Bitmap) {
   std::ofstream(datei, std::ios::binary) << "BM\x3A\0\0\0";
   Setzen("++BILD", datei.string());
   Setzen("++FEHLT", (ordner / "fehlt.bmp").string());
-  Schirm("T", {"<++BILD> <++FEHLT>"});
+  Schirm("T", {"<++BILD< <++FEHLT<"});
   Bildschirm b;
   EXPECT_EQ(b.S[1].glyphe, datei.string());
   EXPECT_EQ(b.S[1].text, "");
@@ -291,10 +291,10 @@ TEST_F(BildschirmTest, Werkzeugleiste_nach_Modul_und_Inhalt) {
     int datenbasis, weiter, kopieren, einfuegen;  // x, 0 when not offered
   };
   const Fall faelle[] = {
-      {"Benutzer, ein Schalter", 0, true, 1, "<+JA>", 0, 0, 0, 0},
+      {"Benutzer, ein Schalter", 0, true, 1, "<+JA<", 0, 0, 0, 0},
       {"Programmierer, nur Anzeigefeld", 1, true, 1, "[A[", 72, 104, 136, 168},
       {"Programmierer ohne Ablaufverfolgung, Memo", 1, false, 1, "\xBBM\xBB", 0, 72, 104, 136},
-      {"Programmierer, erster Schalter ohne Variable", 1, true, 1, "<+NEIN> <+JA>", 72, 104, 0,
+      {"Programmierer, erster Schalter ohne Variable", 1, true, 1, "<+NEIN< <+JA<", 72, 104, 0,
        0},
       {"Benutzer, Loesung", 0, true, 2, "", 0, 72, 0, 0},
       {"Programmierer, keine Loesung", 1, true, 3, "", 72, 104, 0, 0},
@@ -392,7 +392,7 @@ TEST_F(BildschirmTest, Antworten_in_Schreibreihenfolge) {
   Setzen("+ALTER", "42");
   Schirm("Fragebogen", {
                            "Name: ]NAME]        Alter: [+ALTER[",
-                           "<+JA>  <+NEIN>",
+                           "<+JA<  <+NEIN<",
                            ">+RAUCHER>  >+SPORT>",
                            "|+FARBE{1}|   |+OBST{2}|",
                            "\xAB++BEMERKUNG            \xAB   \xBB+INFO   \xBB",
