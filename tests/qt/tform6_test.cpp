@@ -1,0 +1,260 @@
+#include "consultation/qt/tform6.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../consultation/hilfe.h"
+#include "platform/qt/drucker.h"
+#include "platform/skript/skript.h"
+
+using namespace orvek;
+using namespace orvek::test;
+using orvek::qt::TForm6;
+
+namespace {
+
+class TForm6Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Array_anlegen();
+    Modulart = 0;
+  }
+  void TearDown() override {
+    Modulart = 0;
+    qt::Datenbasis_oeffner_setzen(nullptr);
+  }
+  // Shows the window and waits until it is the active window.
+  static void Zeigen(TForm6& f) {
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  }
+  template <class W>
+  static W* Kind(TForm6& f, const char* name) {
+    W* w = f.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  skript::Skriptplattform plattform;
+};
+
+}  // namespace
+
+TEST_F(TForm6Test, Felder_stehen_auf_dem_Spaltenraster) {
+  Setzen("NAME", "Meier");
+  Schirm("Ihre Angaben", {"", "", std::string(10, ' ') + "]NAME] und mehr"});
+  TForm6 f;
+  Zeigen(f);
+  EXPECT_EQ(f.windowTitle(), QString("Ihre Angaben").leftJustified(80, ' '));
+  auto* e = Kind<QLineEdit>(f, "Edit1");
+  EXPECT_EQ(e->geometry(), QRect(75, 60, 42, 15));
+  EXPECT_EQ(e->text(), "Meier");
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_FALSE(e->isReadOnly());
+  EXPECT_FALSE(Kind<QLineEdit>(f, "Edit2")->isVisible());
+  auto* l = Kind<QLabel>(f, "text3");
+  EXPECT_EQ(l->pos(), QPoint(5, 60));
+  EXPECT_EQ(l->text(), QString(16, ' ') + QString(" und mehr").leftJustified(64, ' '));
+  // The font advances exactly one column per 7 pixels.
+  EXPECT_EQ(QFontMetrics(l->font()).horizontalAdvance(QString(80, 'x')), 560);
+  EXPECT_EQ(QFontMetrics(e->font()).horizontalAdvance(QString(10, 'W')), 70);
+  // The word after the field starts on its column (18): x 5 + 7 * 17.
+  EXPECT_EQ(l->x() + QFontMetrics(l->font()).horizontalAdvance(l->text().left(17)), 5 + 7 * 17);
+}
+
+TEST_F(TForm6Test, Fokus_und_Tabfolge) {
+  Setzen("+C", "Ankreuzen");
+  Setzen("+S", "Los");
+  Schirm("T", {"]A]  >+C>  <+S<  \xABM\xAB"});
+  TForm6 f;
+  Zeigen(f);
+  // A screen with a first button puts the focus there.
+  auto* s1 = Kind<QPushButton>(f, "S1");
+  EXPECT_TRUE(s1->hasFocus());
+  auto* e1 = Kind<QLineEdit>(f, "Edit1");
+  e1->setFocus();
+  QTest::keyClick(e1, Qt::Key_Tab);
+  EXPECT_TRUE(Kind<QCheckBox>(f, "CheckBox1")->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(s1->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  auto* m1 = Kind<QPlainTextEdit>(f, "Memo1");
+  EXPECT_TRUE(m1->hasFocus());
+  // Tab in a memo is a character.
+  QTest::keyClick(m1, Qt::Key_Tab);
+  EXPECT_TRUE(m1->hasFocus());
+  EXPECT_EQ(m1->toPlainText(), "\t");
+}
+
+TEST_F(TForm6Test, Ohne_Schalter_beginnt_der_Fokus_in_Edit1) {
+  Schirm("T", {"]A]  ]B]"});
+  TForm6 f;
+  Zeigen(f);
+  EXPECT_TRUE(Kind<QLineEdit>(f, "Edit1")->hasFocus());
+}
+
+TEST_F(TForm6Test, Menuekurzwahlen_gewinnen_gegen_das_Eingabefeld) {
+  Schirm("T", {"]+A]"});
+  TForm6 f;
+  Zeigen(f);
+  auto* e = Kind<QLineEdit>(f, "Edit1");
+  ASSERT_TRUE(e->hasFocus());
+  e->setText("Text");
+  e->end(false);
+
+  // Ctrl+A asks the abort question instead of selecting all.
+  plattform.Antwort_fuer("Programm beenden ?", plattform::ID_NO);
+  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(plattform.meldungen.size(), 1u);
+  EXPECT_EQ(plattform.meldungen[0].titel, "Programm beenden ?");
+  EXPECT_FALSE(e->hasSelectedText());
+  EXPECT_TRUE(f.isVisible());
+
+  // Ctrl+K copies the selection, Ctrl+E pastes.
+  e->selectAll();
+  QGuiApplication::clipboard()->setText("alt");
+  QTest::keyClick(e, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Text");
+  QGuiApplication::clipboard()->setText("neu");
+  e->end(false);
+  QTest::keyClick(e, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(e->text(), "Textneu");
+  // Ctrl+V (no media on the screen) is the field's own paste.
+  QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(e->text(), "Textneuneu");
+
+  // Ctrl+W goes on and writes the answer.
+  QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(Taste, 13);
+  EXPECT_EQ(Wert("+A"), "Textneuneu");
+}
+
+TEST_F(TForm6Test, Nicht_angebotene_Befehle_sind_unerreichbar) {
+  Setzen("+JA", "Ja");
+  Schirm("T", {"<+JA<"});
+  TForm6 f;
+  Zeigen(f);
+  EXPECT_TRUE(Kind<QToolButton>(f, "Abbruch_Schalter")->isVisible());
+  EXPECT_EQ(Kind<QToolButton>(f, "Drucken_Schalter")->x(), 40);
+  for (const char* n : {"Weiter_Schalter", "Datenbasis_Schalter", "Kopieren_Schalter",
+                        "Einfuegen_Schalter", "VideoSound_Schalter"})
+    EXPECT_FALSE(Kind<QToolButton>(f, n)->isVisible()) << n;
+  QWidget* fokus = QApplication::focusWidget();
+  ASSERT_NE(fokus, nullptr);
+  for (Qt::Key k : {Qt::Key_W, Qt::Key_I, Qt::Key_K, Qt::Key_E})
+    QTest::keyClick(fokus, k, Qt::ControlModifier);
+  // Enter and Escape do nothing either.
+  QTest::keyClick(&f, Qt::Key_Escape);
+  QTest::keyClick(&f, Qt::Key_Return);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(plattform.meldungen.empty());
+  EXPECT_EQ(Taste, 27);
+  // The screen button goes on and names itself.
+  QTest::mouseClick(Kind<QPushButton>(f, "S1"), Qt::LeftButton);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(Wert("+ORVEK_SCHALTER_VARIABLENNAME"), "+JA");
+  EXPECT_EQ(Wert("++ORVEK_SCHALTER"), "ja");
+}
+
+TEST_F(TForm6Test, Schliessen_fragt_nach) {
+  Schirm("T", {"]+A]"});
+  TForm6 f;
+  Zeigen(f);
+  Kind<QLineEdit>(f, "Edit1")->setText("bleibt");
+  plattform.Antwort_fuer("Programm beenden ?", plattform::ID_NO);
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(Kind<QLineEdit>(f, "Edit1")->text(), "bleibt");
+  plattform.Antwort_fuer("Programm beenden ?", plattform::ID_YES);
+  const int vorher = Letzter_Eintrag;
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(plattform.meldungen.size(), 2u);
+  EXPECT_EQ(Taste, 27);
+  EXPECT_EQ(Letzter_Eintrag, vorher);
+}
+
+TEST_F(TForm6Test, Modale_Anzeige_kehrt_nach_dem_Schliessen_zurueck) {
+  Setzen("+FARBE{1}", "rot");
+  Setzen("+FARBE{2}", "blau");
+  Schirm("T", {"|+FARBE{1}|", "", ">+FARBE{1}>"});
+  QTimer::singleShot(0, [] {
+    TForm6* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible()) f = t;
+    if (!f) {
+      ADD_FAILURE() << "kein Fenster";
+      Taste = 0;
+      QApplication::exit();
+      return;
+    }
+    auto* l = f->findChild<QListWidget*>("ListBox1");
+    EXPECT_EQ(l->currentRow(), 0);
+    EXPECT_EQ(l->count(), 2);
+    l->setCurrentRow(1);
+    f->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+    f->findChild<QAction*>("Weiter_Menue")->trigger();
+  });
+  EXPECT_EQ(qt::Bildschirm_anzeigen(nullptr), 13);
+  EXPECT_EQ(Wert("++LR{1}"), "blau");
+  EXPECT_EQ(Wert("+FARBE{1}:"), "WAHR");
+}
+
+TEST_F(TForm6Test, Datenbasis_nur_mit_Ablaufverfolgung_im_Programmiermodul) {
+  Bildschirmart = Bildschirmart_Keine_Loesung;
+  Modulart = 1;
+  {
+    TForm6 f;
+    EXPECT_TRUE(f.findChild<QToolButton*>("Datenbasis_Schalter")->isHidden());
+    EXPECT_EQ(f.findChild<QToolButton*>("Weiter_Schalter")->x(), 72);
+  }
+  QWidget* besitzer = nullptr;
+  qt::Datenbasis_oeffner_setzen([&](QWidget* w) { besitzer = w; });
+  TForm6 f;
+  Zeigen(f);
+  EXPECT_EQ(Kind<QToolButton>(f, "Datenbasis_Schalter")->x(), 72);
+  EXPECT_EQ(Kind<QToolButton>(f, "Weiter_Schalter")->x(), 104);
+  QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(besitzer, &f);
+  EXPECT_EQ(Kind<QLabel>(f, "text4")->text().trimmed(), "Das Expertensystem ORVEK konnte");
+}
+
+TEST_F(TForm6Test, Drucken_gibt_das_Fensterbild_auf_den_Drucker) {
+  QTemporaryDir ordner;
+  ASSERT_TRUE(ordner.isValid());
+  const QString pdf = ordner.filePath("formular.pdf");
+  QPrinter& drucker = qt::Aktueller_drucker();
+  drucker.setOutputFormat(QPrinter::PdfFormat);
+  drucker.setOutputFileName(pdf);
+  Schirm("Drucktest", {"Eine Zeile Text", "]+A]"});
+  TForm6 f;
+  Zeigen(f);
+  QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
+  drucker.setOutputFileName(QString());
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  QProcess p;
+  p.start("pdfimages", {"-list", pdf});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QStringList zeilen =
+      QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  // Header, rule and exactly one image of the window's client area.
+  ASSERT_EQ(zeilen.size(), 3) << zeilen.join('\n').toStdString();
+  const QStringList spalten = zeilen[2].simplified().split(' ');
+  EXPECT_EQ(spalten[3].toInt(), f.centralWidget()->width());
+  EXPECT_EQ(spalten[4].toInt(), f.centralWidget()->height());
+  EXPECT_TRUE(f.isVisible());
+}
