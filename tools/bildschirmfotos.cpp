@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
@@ -15,6 +16,8 @@
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
 #include "store/globale.h"
+#include "store/text.h"
+#include "store/variablen.h"
 
 namespace {
 
@@ -42,6 +45,74 @@ void Foto(QWidget& fenster, const char* datei) {
   const QString pfad = ordner + QLatin1Char('/') + QString::fromLatin1(datei);
   if (!bild.save(pfad)) std::fprintf(stderr, "%s: nicht geschrieben\n", qPrintable(pfad));
   fenster.hide();
+}
+
+// A sample question screen with every kind of field, and both result
+// screens.
+void Konsultation() {
+  using namespace orvek;
+  Globale_zuruecksetzen();
+  Max_Zeilen = 1000;
+  Feldgroesse = 2 * Max_Zeilen + 1;
+  Wissensbasis_Feld.anlegen(Feldgroesse);
+  Wissensbasis_Feld.setzen(0, "K");
+  auto setzen = [](const std::string& name, const std::string& wert) {
+    Variable_speichern(Auffuellen(name, 30), wert, "99", "02");
+  };
+  setzen("NAME", "Erika Muster");
+  setzen("+ALTER", "42");
+  setzen("+KUNDE", "K-1001");
+  setzen("+GARTEN", "Garten vorhanden");
+  setzen("+GARTEN:", "WAHR");
+  setzen("+WOHNUNG{1}", "Haus");
+  setzen("+WOHNUNG{2}", "Wohnung");
+  setzen("+WOHNUNG{3}", "Bauernhof");
+  setzen("++BEMERKUNG", "Wir haben zwei Kinder\r\nund eine Katze.");
+  setzen("+HINWEIS", "Ihre Angaben bleiben");
+  setzen("+WEITER", "Weiter");
+  setzen("+ZURUECK", "Zur\xFC" "ck");
+  const char* zeilen[] = {
+      "Haustierberatung: Ihre Angaben",
+      "",
+      "  Name:          ]NAME                ]",
+      "  Alter:         ]+ALTER]   Jahre",
+      "  Kundennummer:  [+KUNDE     [",
+      "",
+      "  Wohnen Sie mit Garten?   >+GARTEN             >",
+      "",
+      "  Wohnform:      |+WOHNUNG{2}      |",
+      "                 |                 |",
+      "                 |                 |",
+      "",
+      "  Bemerkungen:                                Hinweis:",
+      "  \xAB++BEMERKUNG                         \xAB   \xBB+HINWEIS                  \xBB",
+      "  \xAB                                    \xAB   \xBB                          \xBB",
+      "  \xAB                                    \xAB   \xBB                          \xBB",
+      "  \xAB                                    \xAB   \xBB                          \xBB",
+      "",
+      "  <+ZURUECK    <   <+WEITER     <",
+  };
+  Bildschirmart = Bildschirmart_Text;
+  for (auto& z : Bildschirmpuffer) z = std::string(80, ' ');
+  int i = 0;
+  for (const char* z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
+  {
+    qt::TForm6 f(nullptr);
+    Foto(f, "konsultation.png");
+  }
+  Bildschirmart = Bildschirmart_Loesung;
+  Loesungseintrag = Auffuellen("HAUSTIER", 30) + " " + Auffuellen("Hund", 30) + "9901";
+  setzen("+UW", "99");
+  {
+    qt::TForm6 f(nullptr);
+    Foto(f, "loesung.png");
+  }
+  Bildschirmart = Bildschirmart_Keine_Loesung;
+  {
+    qt::TForm6 f(nullptr);
+    Foto(f, "keine_loesung.png");
+  }
+  Globale_zuruecksetzen();
 }
 
 }  // namespace
@@ -91,5 +162,7 @@ int main(int argc, char** argv) {
     orvek::qt::TForm4 start(nullptr, programm);
     Foto(start, "startbild.png");
   }
+  orvek::Modulart = 0;
+  Konsultation();
   return 0;
 }

@@ -153,6 +153,7 @@ void TForm6::Aufbauen() {
   rollbereich->setFrameShape(QFrame::NoFrame);
   rollbereich->setWidgetResizable(false);
   rollbereich->setFocusPolicy(Qt::NoFocus);
+  Hintergrund(rollbereich->viewport(), Qt::white);
   flaeche_ = new QWidget;
   flaeche_->setObjectName(QStringLiteral("Flaeche"));
   Hintergrund(flaeche_, Qt::white);
@@ -311,6 +312,8 @@ void TForm6::Felder_aufbauen(QWidget* flaeche) {
     l->setFrameShape(QFrame::NoFrame);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);
+    l->setTextElideMode(Qt::ElideNone);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Hintergrund(l, Farbe_BtnFace);
     const int hoehe = orvek::Skaliert(Zeilenhoehe, modell_.Mass.M);
     for (const std::string& eintrag : f.eintraege) {
