@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -61,6 +62,60 @@ const std::array<Befehlsdaten, Befehl_Anzahl> befehle = {{
     {"VideoSound", "Video- Sounddatei abspielen", "&Video/Sound", "Ctrl+V",
      "media-playback-start", QStyle::SP_MediaPlay},
 }};
+
+// Toolbar pictures for the commands the style has no picture of.
+QIcon Gezeichnetes_Symbol(Befehl b) {
+  QPixmap bild(64, 64);
+  bild.fill(Qt::transparent);
+  QPainter p(&bild);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPen rand(QColor(0x30, 0x30, 0x30), 3);
+  auto seite = [&](QRectF r) {
+    p.setPen(rand);
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+    for (qreal y = r.top() + 10; y < r.bottom() - 4; y += 7)
+      p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
+  };
+  switch (b) {
+    case Befehl_Drucken:
+      seite(QRectF(18, 4, 28, 24));
+      p.setPen(rand);
+      p.setBrush(QColor(0x9a, 0xa4, 0xb0));
+      p.drawRoundedRect(QRectF(6, 26, 52, 24), 4, 4);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(16, 42, 32, 18));
+      p.setBrush(QColor(0x3c, 0xb0, 0x4c));
+      p.drawEllipse(QRectF(47, 31, 6, 6));
+      break;
+    case Befehl_Datenbasis:
+      p.setPen(rand);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(6, 8, 52, 48));
+      p.setBrush(QColor(0x2b, 0x4f, 0x8c));
+      p.drawRect(QRectF(6, 8, 52, 12));
+      for (qreal y = 32; y < 56; y += 12) p.drawLine(QPointF(6, y), QPointF(58, y));
+      p.drawLine(QPointF(26, 20), QPointF(26, 56));
+      break;
+    case Befehl_Kopieren:
+      seite(QRectF(6, 4, 32, 40));
+      seite(QRectF(24, 20, 32, 40));
+      break;
+    case Befehl_Einfuegen:
+      p.setPen(rand);
+      p.setBrush(QColor(0xc8, 0x9a, 0x5a));
+      p.drawRoundedRect(QRectF(8, 8, 40, 50), 4, 4);
+      p.setBrush(QColor(0x9a, 0xa4, 0xb0));
+      p.drawRoundedRect(QRectF(18, 3, 20, 10), 3, 3);
+      seite(QRectF(26, 22, 32, 38));
+      break;
+    default:
+      break;
+  }
+  p.end();
+  return QIcon(bild);
+}
 
 QFont Bildschirmschrift(int M) {
   QFont f(QStringLiteral("Liberation Mono"));
@@ -216,7 +271,11 @@ void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
     knopf->setToolTip(zu_qstring(d.tipp));
     knopf->setFocusPolicy(Qt::NoFocus);
     knopf->setAutoRaise(true);
-    knopf->setIcon(QIcon::fromTheme(QString::fromLatin1(d.thema), style()->standardIcon(d.ersatz)));
+    const bool gezeichnet = b == Befehl_Drucken || b == Befehl_Datenbasis ||
+                            b == Befehl_Kopieren || b == Befehl_Einfuegen;
+    knopf->setIcon(QIcon::fromTheme(QString::fromLatin1(d.thema),
+                                    gezeichnet ? Gezeichnetes_Symbol(static_cast<Befehl>(b))
+                                               : style()->standardIcon(d.ersatz)));
     knopf->setIconSize(QSize(orvek::Skaliert(18, M), orvek::Skaliert(18, M)));
     knopf->setGeometry(orvek::Skaliert(w.x, M), 0, orvek::Skaliert(25, M), orvek::Skaliert(25, M));
     knopf->setVisible(w.angeboten);
