@@ -18,8 +18,10 @@
 #include <QToolButton>
 
 #include "../consultation/hilfe.h"
+#include "interpreter/qt/laufenster.h"
 #include "platform/qt/drucker.h"
 #include "platform/skript/skript.h"
+#include "store/wissensbasis.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -257,4 +259,51 @@ TEST_F(TForm6Test, Drucken_gibt_das_Fensterbild_auf_den_Drucker) {
   EXPECT_EQ(spalten[3].toInt(), f.centralWidget()->width());
   EXPECT_EQ(spalten[4].toInt(), f.centralWidget()->height());
   EXPECT_TRUE(f.isVisible());
+}
+
+// The example knowledge base run in the real run window: its question screen
+// is answered in the consultation window, and the result screen shows the
+// goal with its certainty.
+TEST_F(TForm6Test, Beispiel_im_Vorgangsfenster) {
+  Globale_zuruecksetzen();
+  Max_Zeilen = 1000;
+  ASSERT_EQ(Programmdatei.oeffnen(std::string(ORVEK_SOURCE_DIR) + "/examples/HAUSTIER.WBP",
+                                  Satzdatei::Modus::Lesen),
+            0);
+  Wissensbasis_laden();
+  Programmdatei.schliessen();
+
+  std::vector<QString> titel;
+  std::vector<QString> ergebnis;
+  QTimer antworter;
+  antworter.setInterval(5);
+  QObject::connect(&antworter, &QTimer::timeout, [&] {
+    TForm6* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+    if (!f) return;
+    titel.push_back(f->windowTitle().trimmed());
+    if (f->modell().Art == Bildschirmart_Text) {
+      for (auto [name, wert] :
+           {std::pair{"+GARTEN", "ja"}, {"+ZUHAUSE", "nein"}, {"+LAUFEN", "ja"}})
+        for (int k = 1; k <= Anzahl_Edit; ++k)
+          if (f->modell().gruppe0.Belegt_Mit[k] == Auffuellen(name, 30))
+            f->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k))->setText(wert);
+    } else {
+      for (int i : {8, 9, 25})
+        ergebnis.push_back(
+            f->findChild<QLabel*>(QStringLiteral("text%1").arg(i))->text().simplified());
+    }
+    QTest::mouseClick(f->findChild<QToolButton*>("Weiter_Schalter"), Qt::LeftButton);
+  });
+  antworter.start();
+  qt::Laufenster lauf(nullptr);
+  lauf.Ausfuehren();
+  antworter.stop();
+  Wissensbasis_freigeben();
+
+  EXPECT_TRUE(plattform.meldungen.empty());
+  EXPECT_EQ(titel, (std::vector<QString>{"Haustierberatung", ""}));
+  EXPECT_EQ(ergebnis, (std::vector<QString>{"Objekt = HAUSTIER", "Wert = Hund",
+                                            "[Aussagewahrscheinlichkeit = 99 %]"}));
 }
