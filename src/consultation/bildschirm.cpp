@@ -1,7 +1,8 @@
 #include "consultation/bildschirm.h"
 
-#include <fstream>
 #include <sys/stat.h>
+
+#include <fstream>
 
 #include "platform/pfade.h"
 #include "platform/plattform.h"
@@ -60,8 +61,8 @@ Fenstermass Fenstermass_fuer(int breite, int hoehe) {
     Fenstermass mass;
   };
   static constexpr Zeile tabelle[] = {
-      {0, 0, {590, 465, 10000}},        {801, 600, {670, 520, 11440}},
-      {1024, 768, {830, 640, 14286}},   {1280, 960, {1160, 865, 20000}},
+      {0, 0, {590, 465, 10000}},         {801, 600, {670, 520, 11440}},
+      {1024, 768, {830, 640, 14286}},    {1280, 960, {1160, 865, 20000}},
       {1600, 1200, {1400, 1050, 24286}},
   };
   Fenstermass m;
@@ -135,12 +136,22 @@ void Bildschirm::Komp_einfuegen(char m) {
       bool platz = true;
       switch (m) {
         case Marke_Eingabefeld:
-        case Marke_Anzeigefeld: platz = Freier_Slot(gruppe0) != 0; break;
+        case Marke_Anzeigefeld:
+          platz = Freier_Slot(gruppe0) != 0;
+          break;
         case Marke_Eingabetext:
-        case Marke_Anzeigetext: platz = Freier_Slot(gruppe4) != 0; break;
-        case Marke_Schalterfeld: platz = zaehler < Anzahl_Schalter; break;
-        case Marke_Ankreuzfeld: platz = zaehler < Anzahl_Checkbox; break;
-        case Marke_Auswahlliste: platz = zaehler < Anzahl_Listbox; break;
+        case Marke_Anzeigetext:
+          platz = Freier_Slot(gruppe4) != 0;
+          break;
+        case Marke_Schalterfeld:
+          platz = zaehler < Anzahl_Schalter;
+          break;
+        case Marke_Ankreuzfeld:
+          platz = zaehler < Anzahl_Checkbox;
+          break;
+        case Marke_Auswahlliste:
+          platz = zaehler < Anzahl_Listbox;
+          break;
       }
       if (!platz) continue;
 

@@ -15,13 +15,13 @@ inline constexpr int Bildschirmart_Loesung = 2;
 inline constexpr int Bildschirmart_Keine_Loesung = 3;
 
 // Field markers; the same character opens and closes a field.
-inline constexpr char Marke_Eingabetext = '\xAB';   // «  editable memo
-inline constexpr char Marke_Anzeigetext = '\xBB';   // »  read-only memo
-inline constexpr char Marke_Eingabefeld = ']';      // editable one-line edit
-inline constexpr char Marke_Anzeigefeld = '[';      // read-only one-line edit
-inline constexpr char Marke_Schalterfeld = '<';     // push button
-inline constexpr char Marke_Ankreuzfeld = '>';      // check box
-inline constexpr char Marke_Auswahlliste = '|';     // list
+inline constexpr char Marke_Eingabetext = '\xAB';  // «  editable memo
+inline constexpr char Marke_Anzeigetext = '\xBB';  // »  read-only memo
+inline constexpr char Marke_Eingabefeld = ']';     // editable one-line edit
+inline constexpr char Marke_Anzeigefeld = '[';     // read-only one-line edit
+inline constexpr char Marke_Schalterfeld = '<';    // push button
+inline constexpr char Marke_Ankreuzfeld = '>';     // check box
+inline constexpr char Marke_Auswahlliste = '|';    // list
 
 // Control families and their sizes (slot k of a group binds control k).
 inline constexpr int Anzahl_Edit = 80;
@@ -49,14 +49,14 @@ struct Rechteck {
 // One field control (Edit, Memo, S, CheckBox or ListBox). Texts are CP1252.
 struct Feldsteuerung {
   bool sichtbar = false;
-  Rechteck lage;           // design pixels
-  std::string text;        // edit or memo content (memo lines joined by CR LF);
-                           // button or check box caption
-  bool nur_lesen = false;  // edits and memos: read-only, shown in aqua
-  std::string glyphe;      // button: native path of its bitmap, empty for none
-  bool angekreuzt = false;                // check box
-  std::vector<std::string> eintraege;     // list items
-  int auswahl = 0;                        // list: 1-based selected item, 0 none
+  Rechteck lage;                       // design pixels
+  std::string text;                    // edit or memo content (memo lines joined by CR LF);
+                                       // button or check box caption
+  bool nur_lesen = false;              // edits and memos: read-only, shown in aqua
+  std::string glyphe;                  // button: native path of its bitmap, empty for none
+  bool angekreuzt = false;             // check box
+  std::vector<std::string> eintraege;  // list items
+  int auswahl = 0;                     // list: 1-based selected item, 0 none
 };
 
 // One slot group: in use, bound name (upper case, 30 columns), 1-based.

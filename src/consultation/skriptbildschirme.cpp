@@ -76,8 +76,10 @@ void Skriptbildschirme::Bildschirm_zeigen() {
   b.Abbruch = false;  // the window becomes active
   while (!b.Abbruch) {
     if (schritte_.empty())
-      throw Skriptfehler("kein Schritt mehr f\xFC" "r den Bildschirm \"" +
-                         Rechts_kuerzen(b.Titel) + "\"");
+      throw Skriptfehler(
+          "kein Schritt mehr f\xFC"
+          "r den Bildschirm \"" +
+          Rechts_kuerzen(b.Titel) + "\"");
     auto schritt = std::move(schritte_.front());
     schritte_.pop_front();
     schritt(b);

@@ -26,9 +26,7 @@ class BildschirmTest : public ::testing::Test {
   skript::Skriptplattform plattform;
 };
 
-std::string Zeile3(int von, const std::string& text) {
-  return std::string(von - 1, ' ') + text;
-}
+std::string Zeile3(int von, const std::string& text) { return std::string(von - 1, ' ') + text; }
 
 }  // namespace
 
@@ -114,7 +112,9 @@ TEST_F(BildschirmTest, Satzzeichen_bleiben_Text_und_Feld_ohne_Variable_verschwin
 }
 
 TEST_F(BildschirmTest, Fortsetzungszeilen) {
-  const std::string rahmen = Zeile3(10, "\xAB" "TEXT     \xAB");
+  const std::string rahmen = Zeile3(10,
+                                    "\xAB"
+                                    "TEXT     \xAB");
   const std::string leer = Zeile3(10, "\xAB         \xAB");
   Schirm("T", {"", "", "", "", rahmen, leer, leer});
   {
@@ -213,8 +213,8 @@ TEST_F(BildschirmTest, Ankreuzfeld_Zustand) {
     const char* zustand;  // value of +WAHL:, nullptr for missing
     bool angekreuzt;
   };
-  const Fall faelle[] = {{"wahr", true}, {"WaHr     ", true}, {"FALSCH", false},
-                         {"WAHRE", false}, {nullptr, false}};
+  const Fall faelle[] = {
+      {"wahr", true}, {"WaHr     ", true}, {"FALSCH", false}, {"WAHRE", false}, {nullptr, false}};
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.zustand ? f.zustand : "(fehlt)");
     Array_anlegen();
@@ -294,8 +294,7 @@ TEST_F(BildschirmTest, Werkzeugleiste_nach_Modul_und_Inhalt) {
       {"Benutzer, ein Schalter", 0, true, 1, "<+JA<", 0, 0, 0, 0},
       {"Programmierer, nur Anzeigefeld", 1, true, 1, "[A[", 72, 104, 136, 168},
       {"Programmierer ohne Ablaufverfolgung, Memo", 1, false, 1, "\xBBM\xBB", 0, 72, 104, 136},
-      {"Programmierer, erster Schalter ohne Variable", 1, true, 1, "<+NEIN< <+JA<", 72, 104, 0,
-       0},
+      {"Programmierer, erster Schalter ohne Variable", 1, true, 1, "<+NEIN< <+JA<", 72, 104, 0, 0},
       {"Benutzer, Loesung", 0, true, 2, "", 0, 72, 0, 0},
       {"Programmierer, keine Loesung", 1, true, 3, "", 72, 104, 0, 0},
   };
@@ -324,10 +323,10 @@ TEST(Fenstermass, Groessentabelle) {
     Fenstermass m;
   };
   const Fall faelle[] = {
-      {640, 480, {590, 465, 10000}},   {800, 600, {590, 465, 10000}},
-      {801, 600, {670, 520, 11440}},   {1024, 767, {670, 520, 11440}},
-      {1024, 768, {830, 640, 14286}},  {1280, 1024, {1160, 865, 20000}},
-      {1600, 1000, {1160, 865, 20000}}, {1600, 1200, {1400, 1050, 24286}},
+      {640, 480, {590, 465, 10000}},     {800, 600, {590, 465, 10000}},
+      {801, 600, {670, 520, 11440}},     {1024, 767, {670, 520, 11440}},
+      {1024, 768, {830, 640, 14286}},    {1280, 1024, {1160, 865, 20000}},
+      {1600, 1000, {1160, 865, 20000}},  {1600, 1200, {1400, 1050, 24286}},
       {3840, 2160, {1400, 1050, 24286}},
   };
   for (const Fall& f : faelle) {
@@ -413,10 +412,10 @@ TEST_F(BildschirmTest, Antworten_in_Schreibreihenfolge) {
   EXPECT_EQ(s.gezeigt[0].Edit[2].text, "42");
   EXPECT_TRUE(s.gezeigt[0].Edit[2].nur_lesen);
 
-  EXPECT_EQ(Namen_ab(start), (std::vector<std::string>{
-                                 "NAME", "+ORVEK_SCHALTER_VARIABLENNAME", "++ORVEK_SCHALTER1",
-                                 "+RAUCHER:", "+SPORT:", "[+LR{1}          ]", "++LR{1}1",
-                                 "[+LR{2}          ]", "++LR{2}1", "++BEMERKUNG1"}));
+  EXPECT_EQ(Namen_ab(start),
+            (std::vector<std::string>{"NAME", "+ORVEK_SCHALTER_VARIABLENNAME", "++ORVEK_SCHALTER1",
+                                      "+RAUCHER:", "+SPORT:", "[+LR{1}          ]", "++LR{1}1",
+                                      "[+LR{2}          ]", "++LR{2}1", "++BEMERKUNG1"}));
   EXPECT_EQ(Wert("NAME"), "Meier");
   EXPECT_EQ(Wert("+ORVEK_SCHALTER_VARIABLENNAME"), "+JA");
   EXPECT_EQ(Wert("++ORVEK_SCHALTER"), "ja");

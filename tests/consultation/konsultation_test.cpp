@@ -62,8 +62,8 @@ void Laden() {
 TEST(Konsultation, Antworten_entscheiden_das_Ziel) {
   struct Fall {
     const char *garten, *zuhause;
-    int art;               // result screen kind
-    const char* wert;      // goal value shown
+    int art;           // result screen kind
+    const char* wert;  // goal value shown
     const char* sicherheit;
   };
   const Fall faelle[] = {
@@ -90,8 +90,9 @@ TEST(Konsultation, Antworten_entscheiden_das_Ziel) {
     if (f.art == Bildschirmart_Loesung) {
       EXPECT_EQ(ergebnis.Beschriftung[8], Zentrieren("Objekt    = " + Auffuellen("TIER", 30), 80));
       EXPECT_EQ(ergebnis.Beschriftung[9], Zentrieren("Wert      = " + Auffuellen(f.wert, 30), 80));
-      EXPECT_EQ(ergebnis.Beschriftung[25],
-                Zentrieren(std::string("[Aussagewahrscheinlichkeit = ") + f.sicherheit + " %]", 80));
+      EXPECT_EQ(
+          ergebnis.Beschriftung[25],
+          Zentrieren(std::string("[Aussagewahrscheinlichkeit = ") + f.sicherheit + " %]", 80));
     } else {
       EXPECT_EQ(ergebnis.Beschriftung[4], Zentrieren("Das Expertensystem ORVEK konnte", 80));
     }

@@ -40,27 +40,25 @@ const QColor Farbe_BtnFace(0xF0, 0xF0, 0xF0);
 const QColor Farbe_Aqua(0x00, 0xFF, 0xFF);
 
 struct Befehlsdaten {
-  const char* name;        // object name stem: <name>_Schalter, <name>_Menue
-  const char* tipp;        // tooltip (CP1252)
-  const char* menue;       // menu caption (CP1252)
-  const char* kurzwahl;    // shortcut
-  const char* thema;       // icon theme name
+  const char* name;      // object name stem: <name>_Schalter, <name>_Menue
+  const char* tipp;      // tooltip (CP1252)
+  const char* menue;     // menu caption (CP1252)
+  const char* kurzwahl;  // shortcut
+  const char* thema;     // icon theme name
   QStyle::StandardPixmap ersatz;
 };
 const std::array<Befehlsdaten, Befehl_Anzahl> befehle = {{
-    {"Abbruch", "Sitzung abbrechen", "&Abbruch", "Ctrl+A", "process-stop",
-     QStyle::SP_BrowserStop},
+    {"Abbruch", "Sitzung abbrechen", "&Abbruch", "Ctrl+A", "process-stop", QStyle::SP_BrowserStop},
     {"Drucken", "Formular drucken", "&Drucken", "Ctrl+D", "document-print",
      QStyle::SP_DialogSaveButton},
     {"Datenbasis", "Datenbasis anzeigen", "Da&tenbasis", "Ctrl+I", "view-list-details",
      QStyle::SP_FileDialogDetailedView},
     {"Weiter", "Weiter", "&Weiter", "Ctrl+W", "go-next", QStyle::SP_ArrowForward},
-    {"Kopieren", "Kopieren", "&Kopieren", "Ctrl+K", "edit-copy",
-     QStyle::SP_FileDialogContentsView},
+    {"Kopieren", "Kopieren", "&Kopieren", "Ctrl+K", "edit-copy", QStyle::SP_FileDialogContentsView},
     {"Einfuegen", "Einf\xFCgen", "&Einf\xFCgen", "Ctrl+E", "edit-paste",
      QStyle::SP_DialogOpenButton},
-    {"VideoSound", "Video- Sounddatei abspielen", "&Video/Sound", "Ctrl+V",
-     "media-playback-start", QStyle::SP_MediaPlay},
+    {"VideoSound", "Video- Sounddatei abspielen", "&Video/Sound", "Ctrl+V", "media-playback-start",
+     QStyle::SP_MediaPlay},
 }};
 
 // Toolbar pictures for the commands the style has no picture of.
@@ -235,8 +233,8 @@ void TForm6::Aufbauen() {
   Tabfolge_setzen();
 
   // The scrolled area covers the design's client area and every control.
-  QRect umfang(QPoint(0, 0), QSize(orvek::Skaliert(Entwurf_Breite, M),
-                                    orvek::Skaliert(Entwurf_Hoehe, M)));
+  QRect umfang(QPoint(0, 0),
+               QSize(orvek::Skaliert(Entwurf_Breite, M), orvek::Skaliert(Entwurf_Hoehe, M)));
   for (QWidget* w : flaeche_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (!w->isHidden()) umfang |= w->geometry();
   flaeche_->resize(umfang.size());
@@ -259,9 +257,8 @@ void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
   formular->setObjectName(QStringLiteral("Formular"));
   // Ctrl+F opens the menu.
   auto* menue_oeffnen = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-  connect(menue_oeffnen, &QShortcut::activated, this, [this, formular] {
-    menuBar()->setActiveAction(formular->menuAction());
-  });
+  connect(menue_oeffnen, &QShortcut::activated, this,
+          [this, formular] { menuBar()->setActiveAction(formular->menuAction()); });
 
   for (int b = 0; b < Befehl_Anzahl; ++b) {
     const Befehlsdaten& d = befehle[b];
@@ -271,8 +268,8 @@ void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
     knopf->setToolTip(zu_qstring(d.tipp));
     knopf->setFocusPolicy(Qt::NoFocus);
     knopf->setAutoRaise(true);
-    const bool gezeichnet = b == Befehl_Drucken || b == Befehl_Datenbasis ||
-                            b == Befehl_Kopieren || b == Befehl_Einfuegen;
+    const bool gezeichnet = b == Befehl_Drucken || b == Befehl_Datenbasis || b == Befehl_Kopieren ||
+                            b == Befehl_Einfuegen;
     knopf->setIcon(QIcon::fromTheme(QString::fromLatin1(d.thema),
                                     gezeichnet ? Gezeichnetes_Symbol(static_cast<Befehl>(b))
                                                : style()->standardIcon(d.ersatz)));
