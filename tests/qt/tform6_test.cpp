@@ -78,6 +78,26 @@ TEST_F(TForm6Test, Felder_stehen_auf_dem_Spaltenraster) {
   EXPECT_EQ(l->x() + QFontMetrics(l->font()).horizontalAdvance(l->text().left(17)), 5 + 7 * 17);
 }
 
+// On a larger screen the whole content grows by the table's scale, and the
+// text stays on the grown grid (10 pixels per column at 1.4286).
+TEST_F(TForm6Test, Skaliert_nach_Bildschirmgroesse) {
+  Setzen("NAME", "Meier");
+  Schirm("T", {"", "", std::string(10, ' ') + "]NAME] und mehr"});
+  Bildschirm::Umfeld u;
+  u.bildschirm_breite = 1024;
+  u.bildschirm_hoehe = 768;
+  TForm6 f(nullptr, u);
+  Zeigen(f);
+  EXPECT_EQ(f.Massstab(), 14286);
+  EXPECT_EQ(f.size(), QSize(830, 640));
+  EXPECT_EQ(Kind<QLineEdit>(f, "Edit1")->geometry(), QRect(107, 86, 60, 21));
+  auto* l = Kind<QLabel>(f, "text3");
+  EXPECT_EQ(l->pos(), QPoint(7, 86));
+  EXPECT_EQ(l->font().pixelSize(), 17);
+  EXPECT_EQ(QFontMetrics(l->font()).horizontalAdvance(QString(80, 'x')), 800);
+  EXPECT_EQ(Kind<QToolButton>(f, "Drucken_Schalter")->geometry(), QRect(57, 0, 36, 36));
+}
+
 TEST_F(TForm6Test, Fokus_und_Tabfolge) {
   Setzen("+C", "Ankreuzen");
   Setzen("+S", "Los");

@@ -183,7 +183,10 @@ Bildschirm::Umfeld Umfeld_ermitteln() {
 }
 }  // namespace
 
-TForm6::TForm6(QWidget* besitzer) : QMainWindow(besitzer, Qt::Window), modell_(Umfeld_ermitteln()) {
+TForm6::TForm6(QWidget* besitzer) : TForm6(besitzer, Umfeld_ermitteln()) {}
+
+TForm6::TForm6(QWidget* besitzer, const Bildschirm::Umfeld& umfeld)
+    : QMainWindow(besitzer, Qt::Window), modell_(umfeld) {
   setObjectName(QStringLiteral("Form6"));
   setWindowModality(Qt::ApplicationModal);
   Aufbauen();

@@ -38,6 +38,9 @@ class TForm6 : public QMainWindow {
  public:
   // Builds the window for the current screen (the model's build runs here).
   explicit TForm6(QWidget* besitzer = nullptr);
+  // With the screen size and trace-window offer given instead of taken from
+  // the desktop.
+  TForm6(QWidget* besitzer, const Bildschirm::Umfeld& umfeld);
   ~TForm6() override;
 
   Bildschirm& modell() { return modell_; }
