@@ -168,44 +168,43 @@ void Bildschirm::Komp_einfuegen(char m) {
 
 void Bildschirm::Binden(char m, int L, int von, int bis, int reihen, const std::string& name,
                         int zaehler) {
+  // Binds slot k of a group to the name and looks the variable up. Edits and
+  // memos are shown without a variable too; the other kinds free the slot.
+  auto binden = [&](auto& gruppe, int k, Feldsteuerung& f, bool ohne_variable) {
+    gruppe.Belegt[k] = true;
+    gruppe.Belegt_Mit[k] = name;
+    f = Feldsteuerung{};
+    f.lage = Feldlage(L, von, bis, reihen);
+    f.sichtbar = true;
+    if (Variable_suchen(name)) return true;
+    if (!ohne_variable) {
+      gruppe.Belegt[k] = false;
+      gruppe.Belegt_Mit[k].clear();
+      f.sichtbar = false;
+    }
+    return false;
+  };
   switch (m) {
     case Marke_Eingabefeld:
     case Marke_Anzeigefeld: {
       const int k = Freier_Slot(gruppe0);
-      gruppe0.Belegt[k] = true;
-      gruppe0.Belegt_Mit[k] = name;
       Feldsteuerung& e = Edit[k];
-      e = Feldsteuerung{};
-      e.lage = Feldlage(L, von, bis, 1);
-      e.text = Variable_suchen(name) ? Rechts_kuerzen(Variablenwert) : std::string();
+      if (binden(gruppe0, k, e, true)) e.text = Rechts_kuerzen(Variablenwert);
+      e.lage.hoehe = Zeilenhoehe;
       e.nur_lesen = m == Marke_Anzeigefeld;
-      e.sichtbar = true;
       return;
     }
     case Marke_Eingabetext:
     case Marke_Anzeigetext: {
       const int k = Freier_Slot(gruppe4);
-      gruppe4.Belegt[k] = true;
-      gruppe4.Belegt_Mit[k] = name;
       Feldsteuerung& e = Memo[k];
-      e = Feldsteuerung{};
-      e.lage = Feldlage(L, von, bis, reihen);
-      e.text = Variable_suchen(name) ? Rechts_kuerzen(Variablenwert) : std::string();
+      if (binden(gruppe4, k, e, true)) e.text = Rechts_kuerzen(Variablenwert);
       e.nur_lesen = m == Marke_Anzeigetext;
-      e.sichtbar = true;
       return;
     }
     case Marke_Schalterfeld: {
-      const int k = zaehler;
-      gruppe1.Belegt[k] = true;
-      gruppe1.Belegt_Mit[k] = name;
-      Feldsteuerung& s = S[k];
-      s = Feldsteuerung{};
-      if (!Variable_suchen(name)) {
-        gruppe1.Belegt[k] = false;
-        gruppe1.Belegt_Mit[k].clear();
-        return;
-      }
+      Feldsteuerung& s = S[zaehler];
+      if (!binden(gruppe1, zaehler, s, false)) return;
       const std::string wert = Grossschreibung(Rechts_kuerzen(Variablenwert));
       if (wert.size() >= 4 && wert.compare(wert.size() - 4, 4, ".BMP") == 0) {
         const std::string pfad = plattform::Pfad_abbilden(wert);
@@ -218,42 +217,22 @@ void Bildschirm::Binden(char m, int L, int von, int bis, int reihen, const std::
       } else {
         s.text = wert;
       }
-      s.lage = Feldlage(L, von, bis, reihen);
-      s.sichtbar = true;
       return;
     }
     case Marke_Ankreuzfeld: {
-      const int k = zaehler;
-      gruppe2.Belegt[k] = true;
-      gruppe2.Belegt_Mit[k] = name;
-      Feldsteuerung& c = CheckBox[k];
-      c = Feldsteuerung{};
-      if (!Variable_suchen(name)) {
-        gruppe2.Belegt[k] = false;
-        gruppe2.Belegt_Mit[k].clear();
-        return;
-      }
+      Feldsteuerung& c = CheckBox[zaehler];
+      if (!binden(gruppe2, zaehler, c, false)) return;
       c.text = Rechts_kuerzen(Variablenwert);
       const std::string zustand = Rechts_kuerzen(name) + ":";
       if (zustand.size() <= 30 && Variable_suchen(Auffuellen(zustand, 30)))
         c.angekreuzt = Grossschreibung(Rechts_kuerzen(Variablenwert)) == "WAHR";
-      c.lage = Feldlage(L, von, bis, reihen);
-      c.sichtbar = true;
       return;
     }
     case Marke_Auswahlliste: {
-      const int k = zaehler;
-      gruppe3.Belegt[k] = true;
-      gruppe3.Belegt_Mit[k] = name;
-      Feldsteuerung& l = ListBox[k];
-      l = Feldsteuerung{};
+      Feldsteuerung& l = ListBox[zaehler];
       // Only a lookup that resolves a brace index leaves an index behind.
       Feldindex = -1;
-      if (!Variable_suchen(name)) {
-        gruppe3.Belegt[k] = false;
-        gruppe3.Belegt_Mit[k].clear();
-        return;
-      }
+      if (!binden(gruppe3, zaehler, l, false)) return;
       const std::string kurz = Rechts_kuerzen(name);
       const auto klammer = kurz.rfind('{');
       // A name without a brace index designates no element: its own name is
@@ -266,8 +245,6 @@ void Bildschirm::Binden(char m, int L, int von, int bis, int reihen, const std::
         l.eintraege.push_back(Variablenwert);
         if (i == index || Auffuellen(element, 30) == name) l.auswahl = i;
       }
-      l.lage = Feldlage(L, von, bis, reihen);
-      l.sichtbar = true;
       return;
     }
   }
