@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
@@ -313,4 +315,46 @@ TEST(Qtplattform, Sanduhr_und_Pfeil) {
   plattform::mauszeiger().Sanduhr();  // twice, as the run may do
   plattform::mauszeiger().Pfeil();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The example from the main window: the questions answered in the
+// consultation window, both fitting pets shown, the file open again after.
+TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
+  fs::copy_file(fs::path(ORVEK_SOURCE_DIR) / "examples" / "HAUSTIER.WBP", ordner / "haustier.wbp");
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  sp.dateiantworten = {(ordner / "haustier.wbp").string()};
+  fenster.Oeffnen->trigger();
+  ASSERT_TRUE(Programmdatei.offen());
+
+  std::vector<std::string> ablauf;
+  QTimer antworter;
+  antworter.setInterval(5);
+  QObject::connect(&antworter, &QTimer::timeout, [&] {
+    qt::TForm6* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<qt::TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+    if (!f) return;
+    auto* lauf = fenster.findChild<qt::Laufenster*>();
+    ablauf.push_back(std::string(fenster.isVisible() ? "haupt sichtbar " : "") +
+                     (!lauf ? "ohne lauf " : lauf->isVisible() ? "lauf sichtbar " : "") +
+                     f->windowTitle().trimmed().toStdString());
+    if (f->modell().Art == Bildschirmart_Text) {
+      for (int k = 1; k <= 3; ++k) f->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k))->setText("ja");
+    } else {
+      ablauf.push_back(f->findChild<QLabel*>(QStringLiteral("text9"))->text().simplified().toStdString());
+    }
+    f->findChild<QToolButton*>(QStringLiteral("Weiter_Schalter"))->click();
+  });
+  antworter.start();
+  fenster.Starten_->trigger();
+  antworter.stop();
+
+  EXPECT_EQ(ablauf, (std::vector<std::string>{"Haustierberatung", "", "Wert = Hund", "",
+                                              "Wert = Katze"}));
+  EXPECT_TRUE(fenster.isVisible());
+  EXPECT_TRUE(Programmdatei.beschreibbar());
+  EXPECT_TRUE(sp.meldungen.empty());
+  EXPECT_EQ(fenster.windowTitle(),
+            QStringLiteral("Expertensystem Orvek V 16.00 - haustier.wbp  [Programmiermodul]"));
 }
