@@ -3,6 +3,10 @@
 //   bildschirmfotos zielordner beispiel.WBP
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPainter>
 #include <QWidget>
 #include <cstdio>
@@ -10,6 +14,7 @@
 
 #include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
+#include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform1.h"
@@ -157,6 +162,20 @@ int main(int argc, char** argv) {
   {
     orvek::qt::TForm3 fortschritt(nullptr);
     Foto(fortschritt, "fortschritt.png");
+  }
+  {
+    QTranslator deutsch;
+    if (deutsch.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QApplication::installTranslator(&deutsch);
+    orvek::plattform::Dateiauswahl auswahl;
+    auswahl.titel = "\xD6" "ffnen";
+    auswahl.filter = "WBP -  Wissensbasen ORVEK|*.wbp";
+    auswahl.ordner = QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString();
+    auto dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);
+    dialog->resize(640, 400);
+    Foto(*dialog, "oeffnen.png");
+    QApplication::removeTranslator(&deutsch);
   }
   {
     orvek::qt::TForm4 start(nullptr, programm);

@@ -128,31 +128,36 @@ QStringList Namensfilter(const std::string& filter) {
   return ergebnis;
 }
 
+std::unique_ptr<QFileDialog> Dateidialog_erstellen(const Dateiauswahl& auswahl, bool speichern) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, zu_qstring(auswahl.titel));
+  dialog->setWindowModality(Qt::ApplicationModal);
+  // GTK's dialog compares filters case-sensitively; Qt's own does not.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog->setAcceptMode(speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setLabelText(QFileDialog::Accept, speichern ? QStringLiteral("&Speichern")
+                                                      : QStringLiteral("\u00D6&ffnen"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  const QStringList filter = Namensfilter(auswahl.filter);
+  if (!filter.isEmpty()) dialog->setNameFilters(filter);
+  if (!auswahl.ordner.empty()) dialog->setDirectory(QString::fromStdString(auswahl.ordner));
+  return dialog;
+}
+
 namespace {
 
 std::string Dateidialog(const Dateiauswahl& auswahl, bool speichern) {
-  QFileDialog dialog(nullptr, zu_qstring(auswahl.titel));
-  dialog.setWindowModality(Qt::ApplicationModal);
-  // GTK's dialog compares filters case-sensitively; Qt's own does not.
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setAcceptMode(speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setLabelText(QFileDialog::Accept, speichern ? QStringLiteral("&Speichern")
-                                                     : QStringLiteral("\u00D6&ffnen"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-  const QStringList filter = Namensfilter(auswahl.filter);
-  if (!filter.isEmpty()) dialog.setNameFilters(filter);
-  if (!auswahl.ordner.empty()) dialog.setDirectory(QString::fromStdString(auswahl.ordner));
+  auto dialog = Dateidialog_erstellen(auswahl, speichern);
   const bool zeiger = QApplication::overrideCursor() != nullptr;
   if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  const int ergebnis = dialog.exec();
+  const int ergebnis = dialog->exec();
   if (zeiger) QApplication::restoreOverrideCursor();
-  if (ergebnis != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first().toStdString();
+  if (ergebnis != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().first().toStdString();
 }
 
 }  // namespace

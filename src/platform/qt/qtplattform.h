@@ -2,7 +2,9 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+#include <QFileDialog>
 #include <QStringList>
+#include <memory>
 
 #include "platform/plattform.h"
 
@@ -34,6 +36,11 @@ class Qtplattform : public plattform::Dialoge,
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
 };
+
+// The open or save dialog as the service shows it (Qt's own dialog, German
+// labels, no overwrite question).
+std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl& auswahl,
+                                                   bool speichern);
 
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
 QStringList Namensfilter(const std::string& filter);
