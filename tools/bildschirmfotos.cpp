@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QPainter>
+#include <QTranslator>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -75,7 +75,9 @@ void Konsultation() {
   setzen("++BEMERKUNG", "Wir haben zwei Kinder\r\nund eine Katze.");
   setzen("+HINWEIS", "Ihre Angaben bleiben");
   setzen("+WEITER", "Weiter");
-  setzen("+ZURUECK", "Zur\xFC" "ck");
+  setzen("+ZURUECK",
+         "Zur\xFC"
+         "ck");
   const char* zeilen[] = {
       "Haustierberatung: Ihre Angaben",
       "",
@@ -169,7 +171,9 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QApplication::installTranslator(&deutsch);
     orvek::plattform::Dateiauswahl auswahl;
-    auswahl.titel = "\xD6" "ffnen";
+    auswahl.titel =
+        "\xD6"
+        "ffnen";
     auswahl.filter = "WBP -  Wissensbasen ORVEK|*.wbp";
     auswahl.ordner = QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString();
     auto dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);

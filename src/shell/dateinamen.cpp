@@ -14,9 +14,8 @@ namespace {
 // Position of the extension's "." in `pfad`, npos when its name has none. A
 // name that only begins with "." (a hidden file) has no extension.
 size_t Endungspunkt(const std::string& pfad) {
-  const size_t namensanfang = pfad.find_last_of('/') == std::string::npos
-                                  ? 0
-                                  : pfad.find_last_of('/') + 1;
+  const size_t namensanfang =
+      pfad.find_last_of('/') == std::string::npos ? 0 : pfad.find_last_of('/') + 1;
   const size_t punkt = pfad.find_last_of('.');
   if (punkt == std::string::npos || punkt <= namensanfang) return std::string::npos;
   return punkt;
@@ -51,7 +50,10 @@ std::string Startdatei_waehlen(const std::string& programmpfad) {
   const std::string neben = Laufdatei_neben(programmpfad);
   if (Datei_vorhanden(neben)) return neben;
   plattform::Dateiauswahl auswahl;
-  auswahl.titel = std::string("\xD6" "ffnen [Expertensystem Orvek V ") + Versionstext + "]";
+  auswahl.titel = std::string(
+                      "\xD6"
+                      "ffnen [Expertensystem Orvek V ") +
+                  Versionstext + "]";
   auswahl.filter = "WBB -  Wissensbasen ORVEK|*.WBB";
   auswahl.ordner = Programmordner(programmpfad);
   return plattform::dateidialoge().Oeffnen(auswahl);

@@ -33,7 +33,7 @@ std::string Sperrdatei_fuer(const std::string& name) {
 Einzelinstanz::~Einzelinstanz() { Freigeben(); }
 
 Einzelinstanz::Ergebnis Einzelinstanz::Erwerben(const std::string& name,
-                                                 const std::string& ordner) {
+                                                const std::string& ordner) {
   Freigeben();
   pfad_ = ordner.empty() ? Sperrdatei_fuer(name) : ordner + "/" + name + ".lock";
   int fd = ::open(pfad_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -69,7 +69,9 @@ void Hauptfenster::Titel_aktualisieren(const std::string& name) {
 }
 
 // A plain message with an OK button under the program's title.
-void Hauptfenster::Nachricht(const std::string& text) { dialoge().Meldung(text, anwendungstitel_, MB_OK); }
+void Hauptfenster::Nachricht(const std::string& text) {
+  dialoge().Meldung(text, anwendungstitel_, MB_OK);
+}
 
 bool Hauptfenster::Datei_oeffnen(const std::string& pfad) {
   Fehler_Code = Programmdatei.oeffnen(
@@ -107,7 +109,9 @@ void Hauptfenster::OeffnenClick() {
     Dateiname = Startdatei;
   } else {
     Dateiauswahl auswahl;
-    auswahl.titel = "\xD6" "ffnen";
+    auswahl.titel =
+        "\xD6"
+        "ffnen";
     auswahl.filter = Filter_WBP;
     auswahl.ordner = dialogordner_;
     Dateiname = dateidialoge().Oeffnen(auswahl);
@@ -192,7 +196,8 @@ bool Hauptfenster::Laden_fuer_Lauf() {
 void Hauptfenster::StartenClick() {
   if (!offen_) return;
   do {
-    for (int i = 1; i <= Anzahl_Speicherungen; ++i) Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
+    for (int i = 1; i <= Anzahl_Speicherungen; ++i)
+      Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
     Neustart = false;
     Druckpuffer_loeschen();
     if (!Laden_fuer_Lauf()) {
@@ -243,8 +248,9 @@ void Hauptfenster::BeendenClick() { ansicht_.Schliessen(); }
 
 bool Hauptfenster::CanClose() {
   if (offen_) {
-    if (dialoge().Meldung("Wissensbasis schlie\xDF" "en ?", "Best\xE4tigung",
-                          MB_YESNO | MB_ICONQUESTION) != ID_YES)
+    if (dialoge().Meldung("Wissensbasis schlie\xDF"
+                          "en ?",
+                          "Best\xE4tigung", MB_YESNO | MB_ICONQUESTION) != ID_YES)
       return false;
     Programmdatei.schliessen();
     offen_ = false;

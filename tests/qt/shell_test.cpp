@@ -84,7 +84,8 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   EXPECT_TRUE(fenster.isVisible());
   // 95 % of the (offscreen, 800 x 800) screen's width, 90 % of its height.
   EXPECT_EQ(fenster.size(), QSize(760, 720));
-  EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Expertensystem Orvek V 16.00 -   [Programmiermodul]"));
+  EXPECT_EQ(fenster.windowTitle(),
+            QStringLiteral("Expertensystem Orvek V 16.00 -   [Programmiermodul]"));
   EXPECT_TRUE(fenster.Neu->isEnabled());
   EXPECT_TRUE(fenster.NeuButton->isEnabled());
   EXPECT_FALSE(fenster.Starten_->isEnabled());
@@ -281,7 +282,9 @@ TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
     for (auto* k : box->buttons())
       if (k->text() == QStringLiteral("&Nein")) k->click();
   });
-  EXPECT_EQ(plattform::dialoge().Meldung("Wissensbasis schlie\xDF" "en ?", "Best\xE4tigung", 0x1024),
+  EXPECT_EQ(plattform::dialoge().Meldung("Wissensbasis schlie\xDF"
+                                         "en ?",
+                                         "Best\xE4tigung", 0x1024),
             plattform::ID_NO);
   EXPECT_EQ(knoepfe, QStringLiteral("&Ja &Nein "));
   EXPECT_EQ(modal, Qt::ApplicationModal);
@@ -333,16 +336,21 @@ TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
   QObject::connect(&antworter, &QTimer::timeout, [&] {
     qt::TForm6* f = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* t = qobject_cast<qt::TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+      if (auto* t = qobject_cast<qt::TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch)
+        f = t;
     if (!f) return;
     auto* lauf = fenster.findChild<qt::Laufenster*>();
     ablauf.push_back(std::string(fenster.isVisible() ? "haupt sichtbar " : "") +
-                     (!lauf ? "ohne lauf " : lauf->isVisible() ? "lauf sichtbar " : "") +
+                     (!lauf               ? "ohne lauf "
+                      : lauf->isVisible() ? "lauf sichtbar "
+                                          : "") +
                      f->windowTitle().trimmed().toStdString());
     if (f->modell().Art == Bildschirmart_Text) {
-      for (int k = 1; k <= 3; ++k) f->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k))->setText("ja");
+      for (int k = 1; k <= 3; ++k)
+        f->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k))->setText("ja");
     } else {
-      ablauf.push_back(f->findChild<QLabel*>(QStringLiteral("text9"))->text().simplified().toStdString());
+      ablauf.push_back(
+          f->findChild<QLabel*>(QStringLiteral("text9"))->text().simplified().toStdString());
     }
     f->findChild<QToolButton*>(QStringLiteral("Weiter_Schalter"))->click();
   });
@@ -350,8 +358,8 @@ TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
   fenster.Starten_->trigger();
   antworter.stop();
 
-  EXPECT_EQ(ablauf, (std::vector<std::string>{"Haustierberatung", "", "Wert = Hund", "",
-                                              "Wert = Katze"}));
+  EXPECT_EQ(ablauf,
+            (std::vector<std::string>{"Haustierberatung", "", "Wert = Hund", "", "Wert = Katze"}));
   EXPECT_TRUE(fenster.isVisible());
   EXPECT_TRUE(Programmdatei.beschreibbar());
   EXPECT_TRUE(sp.meldungen.empty());

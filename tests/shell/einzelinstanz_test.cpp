@@ -1,3 +1,5 @@
+#include "shell/einzelinstanz.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "shell/einzelinstanz.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -32,7 +32,8 @@ int Deskriptor_von(const std::string& datei) {
     char ziel[4096];
     std::string link = std::string("/proc/self/fd/") + e->d_name;
     ssize_t n = ::readlink(link.c_str(), ziel, sizeof ziel - 1);
-    if (n > 0 && std::string(ziel, static_cast<size_t>(n)) == datei) gefunden = std::atoi(e->d_name);
+    if (n > 0 && std::string(ziel, static_cast<size_t>(n)) == datei)
+      gefunden = std::atoi(e->d_name);
   }
   ::closedir(d);
   return gefunden;
@@ -74,7 +75,6 @@ TEST(Einzelinstanz, Sperrdatei_im_Laufzeitordner_sonst_im_Tempordner_mit_Benutze
   EXPECT_EQ(Sperrdatei_fuer("orvekpro"), (o.pfad / "orvekpro.lock").string());
   ::unsetenv("XDG_RUNTIME_DIR");
   const std::string temp = Sperrdatei_fuer("orvekpro");
-  EXPECT_EQ(fs::path(temp).filename().string(),
-            "orvekpro-" + std::to_string(::getuid()) + ".lock");
+  EXPECT_EQ(fs::path(temp).filename().string(), "orvekpro-" + std::to_string(::getuid()) + ".lock");
   if (alt) ::setenv("XDG_RUNTIME_DIR", gesichert.c_str(), 1);
 }

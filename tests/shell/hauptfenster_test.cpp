@@ -33,7 +33,8 @@ std::string Meldungstext(const skript::Skriptplattform& sp) {
 void Datei_schreiben(const fs::path& pfad, const std::vector<std::string>& zeilen) {
   Satzdatei d;
   ASSERT_EQ(d.erstellen(pfad.string()), 0);
-  for (size_t i = 0; i < zeilen.size(); ++i) ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
+  for (size_t i = 0; i < zeilen.size(); ++i)
+    ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
   d.schliessen();
 }
 
@@ -87,7 +88,11 @@ TEST(Titel, Name_Version_und_Modul) {
       {1, "test.wbp", "Expertensystem Orvek V 16.00 - test.wbp  [Programmiermodul]"},
       {1, "", "Expertensystem Orvek V 16.00 -   [Programmiermodul]"},
       {0, "KUNDEN.WBB", "Expertensystem Orvek V 16.00 - KUNDEN.WBB  [Benutzermodul]"},
-      {0, "\xDC" "bung.wbb", "Expertensystem Orvek V 16.00 - \xDC" "bung.wbb  [Benutzermodul]"},
+      {0,
+       "\xDC"
+       "bung.wbb",
+       "Expertensystem Orvek V 16.00 - \xDC"
+       "bung.wbb  [Benutzermodul]"},
   };
   const int alt = Modulart;
   for (const auto& f : faelle) {
@@ -119,7 +124,14 @@ TEST(Dateinamen, Endung_Laufdatei_und_Programmordner) {
       {"/home/a/test.wbp", ".WBP", "/home/a/test.WBB", "/home/a/"},
       {"/home/a/.orvek", "", "/home/a/.orvek.WBB", "/home/a/"},
       {"/home/a/b.tar.wbb", ".WBB", "/home/a/b.tar.WBB", "/home/a/"},
-      {"/home/a/gr\xC3\xBC\xC3\x9F" "e.w\xC3\xA4" "b", ".W\xC4" "B", "/home/a/gr\xC3\xBC\xC3\x9F" "e.WBB", "/home/a/"},
+      {"/home/a/gr\xC3\xBC\xC3\x9F"
+       "e.w\xC3\xA4"
+       "b",
+       ".W\xC4"
+       "B",
+       "/home/a/gr\xC3\xBC\xC3\x9F"
+       "e.WBB",
+       "/home/a/"},
       {"orvek", "", "orvek.WBB", "./"},
   };
   for (const auto& f : faelle) {
@@ -139,7 +151,9 @@ TEST_F(Hauptfenster_Test, Startdatei_sonst_aus_dem_Dialog_im_Programmordner) {
   sp.dateiantworten = {""};
   EXPECT_EQ(Startdatei_waehlen(programm), "");
   ASSERT_EQ(sp.oeffnen_dialoge.size(), 1u);
-  EXPECT_EQ(sp.oeffnen_dialoge[0].titel, "\xD6" "ffnen [Expertensystem Orvek V 16.00]");
+  EXPECT_EQ(sp.oeffnen_dialoge[0].titel,
+            "\xD6"
+            "ffnen [Expertensystem Orvek V 16.00]");
   EXPECT_EQ(sp.oeffnen_dialoge[0].filter, "WBB -  Wissensbasen ORVEK|*.WBB");
   EXPECT_EQ(sp.oeffnen_dialoge[0].ordner, (ordner / "bin").string() + "/");
   sp.dateiantworten = {"/x/y.wbb"};
@@ -221,7 +235,9 @@ TEST_F(Hauptfenster_Test, Oeffnen_vergleicht_die_Endung_gross_geschrieben) {
   // last file was chosen.
   ASSERT_EQ(sp.oeffnen_dialoge.size(), 3u);
   EXPECT_EQ(sp.oeffnen_dialoge[0].ordner, (ordner / "bin").string() + "/");
-  EXPECT_EQ(sp.oeffnen_dialoge[0].titel, "\xD6" "ffnen");
+  EXPECT_EQ(sp.oeffnen_dialoge[0].titel,
+            "\xD6"
+            "ffnen");
   EXPECT_EQ(sp.oeffnen_dialoge[0].filter, "WBP -  Wissensbasen ORVEK|*.wbp");
   EXPECT_EQ(sp.oeffnen_dialoge[1].ordner, (ordner / "daten").string());
 
@@ -243,7 +259,9 @@ TEST_F(Hauptfenster_Test, Schliessen_des_Fensters_fragt_bei_offener_Datei) {
   sp.Antwort_fuer("Best\xE4tigung", plattform::ID_NO);
   EXPECT_FALSE(h.CanClose());
   ASSERT_EQ(sp.meldungen.size(), 1u);
-  EXPECT_EQ(sp.meldungen[0].text, "Wissensbasis schlie\xDF" "en ?");
+  EXPECT_EQ(sp.meldungen[0].text,
+            "Wissensbasis schlie\xDF"
+            "en ?");
   EXPECT_EQ(sp.meldungen[0].flags, 0x24u);
   EXPECT_TRUE(Programmdatei.offen());
 

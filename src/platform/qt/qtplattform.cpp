@@ -16,9 +16,7 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() {
-  dienste() = Dienste{this, this, this, this, this, this, this};
-}
+Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this}; }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
@@ -38,11 +36,21 @@ int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsi
   box.setWindowTitle(zu_qstring(titel));
   box.setText(Meldungstext(text));
   switch (flags & 0xF0) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONHAND:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONASTERISK:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
   QPushButton* ja = nullptr;
   QPushButton* nein = nullptr;
@@ -136,8 +144,8 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const Dateiauswahl& auswahl, 
   dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog->setAcceptMode(speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog->setLabelText(QFileDialog::Accept, speichern ? QStringLiteral("&Speichern")
-                                                      : QStringLiteral("\u00D6&ffnen"));
+  dialog->setLabelText(QFileDialog::Accept,
+                       speichern ? QStringLiteral("&Speichern") : QStringLiteral("\u00D6&ffnen"));
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
   dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
@@ -162,7 +170,9 @@ std::string Dateidialog(const Dateiauswahl& auswahl, bool speichern) {
 
 }  // namespace
 
-std::string Qtplattform::Oeffnen(const Dateiauswahl& auswahl) { return Dateidialog(auswahl, false); }
+std::string Qtplattform::Oeffnen(const Dateiauswahl& auswahl) {
+  return Dateidialog(auswahl, false);
+}
 
 std::string Qtplattform::Speichern(const Dateiauswahl& auswahl) {
   return Dateidialog(auswahl, true);

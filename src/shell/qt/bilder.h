@@ -8,8 +8,8 @@ namespace orvek::qt {
 
 enum class Symbol { Neu, Oeffnen, Schliessen, Bearbeiten, Starten, Hilfe, Ok };
 
-QPixmap Startbild();                // 200 x 250
+QPixmap Startbild();                  // 200 x 250
 QPixmap Programmsymbol(int groesse);  // square
-QIcon Symbolbild(Symbol s);          // 20 x 20
+QIcon Symbolbild(Symbol s);           // 20 x 20
 
 }  // namespace orvek::qt

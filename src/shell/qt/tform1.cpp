@@ -34,20 +34,24 @@ TForm1::TForm1(const std::string& programmpfad, bool startfenster)
   setObjectName(QStringLiteral("Form1"));
 
   auto* wissensbasis = menuBar()->addMenu(QStringLiteral("&Wissensbasis"));
-  Neu = Befehl(QStringLiteral("&Neu"), QKeySequence(QStringLiteral("Ctrl+N")), &Hauptfenster::NeuClick);
+  Neu = Befehl(QStringLiteral("&Neu"), QKeySequence(QStringLiteral("Ctrl+N")),
+               &Hauptfenster::NeuClick);
   Oeffnen = Befehl(QStringLiteral("\u00D6&ffnen"), QKeySequence(QStringLiteral("Ctrl+F")),
                    &Hauptfenster::OeffnenClick);
   Schliesen = Befehl(QStringLiteral("&Schlie\u00DFen"), QKeySequence(QStringLiteral("Ctrl+S")),
                      &Hauptfenster::SchliesenClick);
-  Compilieren = Befehl(QStringLiteral("&Compilieren"), QKeySequence(QStringLiteral("Ctrl+C")), nullptr);
+  Compilieren =
+      Befehl(QStringLiteral("&Compilieren"), QKeySequence(QStringLiteral("Ctrl+C")), nullptr);
   Beenden = Befehl(QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Ctrl+B")),
                    &Hauptfenster::BeendenClick);
-  Info = Befehl(QStringLiteral("&Info"), QKeySequence(QStringLiteral("Ctrl+I")), &Hauptfenster::InfoClick);
+  Info = Befehl(QStringLiteral("&Info"), QKeySequence(QStringLiteral("Ctrl+I")),
+                &Hauptfenster::InfoClick);
   wissensbasis->addActions({Neu, Oeffnen, Schliesen, Compilieren, Beenden});
   wissensbasis->addSeparator();
   wissensbasis->addAction(Info);
   auto* dienste = menuBar()->addMenu(QStringLiteral("&Dienste"));
-  Bearbeiten = Befehl(QStringLiteral("B&earbeiten"), QKeySequence(QStringLiteral("Ctrl+E")), nullptr);
+  Bearbeiten =
+      Befehl(QStringLiteral("B&earbeiten"), QKeySequence(QStringLiteral("Ctrl+E")), nullptr);
   Starten_ = Befehl(QStringLiteral("S&tarten"), QKeySequence(QStringLiteral("Ctrl+T")),
                     &Hauptfenster::StartenClick);
   dienste->addActions({Bearbeiten, Starten_});
@@ -117,7 +121,9 @@ QAction* TForm1::Befehl(const QString& text, const QKeySequence& taste,
   auto* a = new QAction(text, this);
   a->setShortcut(taste);
   a->setShortcutContext(Qt::WindowShortcut);
-  if (handler) connect(a, &QAction::triggered, this, [this, handler] { Sicher([this, handler] { (logik_.*handler)(); }); });
+  if (handler)
+    connect(a, &QAction::triggered, this,
+            [this, handler] { Sicher([this, handler] { (logik_.*handler)(); }); });
   return a;
 }
 

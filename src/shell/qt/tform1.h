@@ -34,8 +34,7 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   // screens through it).
   std::function<void(Laufenster&)> lauf_einrichten;
 
-  QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_,
-      *Hilfe;
+  QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_, *Hilfe;
   QToolButton *NeuButton, *OeffnenButton, *SchliesenButton, *BearbeitenButton, *StartenButton,
       *HilfeButton;
 
