@@ -1,0 +1,141 @@
+#pragma once
+// Runs small knowledge bases: source lines through the line checker into a
+// temporary file, loaded like the start command does, and run by TForm5 with
+// the scripted platform and windows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interpreter/tform5.h"
+#include "platform/skript/skript.h"
+#include "platform/skript/skriptumgebung.h"
+#include "store/globale.h"
+#include "store/pruefer.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
+#include "store/zahl.h"
+
+namespace orvek::test {
+
+// The run form of a source line; the checker must accept it.
+inline std::string P(std::string_view quelle) {
+  std::string r;
+  Zeile_pruefen(quelle, r);
+  EXPECT_EQ(Fehler_Code, 0) << "refused: " << quelle;
+  return r;
+}
+
+// A line in run form as it stands (for lines the checker refuses).
+inline std::string Roh(std::string_view zeile) { return Auffuellen(zeile, 82); }
+
+// "[" + name padded to 16 + "]", padded to 30.
+inline std::string Klammer(std::string_view name) {
+  return Auffuellen("[" + Auffuellen(name, 16) + "]", 30);
+}
+
+class Lauf_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lauf.reset();
+    Globale_zuruecksetzen();
+    Modulart = 1;
+    pf.reset();
+    pf = std::make_unique<skript::Skriptplattform>();
+    pf->max_pumpenaufrufe = 200'000;
+    pf->max_meldungen = 1'000;
+    um = std::make_unique<skript::Skriptumgebung>();
+    um->max_bildschirme = 1'000;
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    datei = (std::filesystem::temp_directory_path() /
+             ("orvek_lauf_" + std::to_string(::getpid()) + "_" + name + ".wbp"))
+                .string();
+  }
+  void TearDown() override {
+    lauf.reset();
+    Globale_zuruecksetzen();
+    std::filesystem::remove(datei);
+  }
+
+  // Loads run-form lines the way the start command does.
+  void Laden(const std::vector<std::string>& zeilen, int max_zeilen = 1000) {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(datei), 0);
+    for (size_t i = 0; i < zeilen.size(); ++i)
+      ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
+    ASSERT_EQ(d.schliessen(), 0);
+    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen), 0);
+    Max_Zeilen = max_zeilen;
+    Wissensbasis_laden();
+    Programmdatei.schliessen();
+    Druckzeilen = -1;
+    lauf = std::make_unique<TForm5>(*um);
+  }
+  // Source lines, every one checked.
+  void Quelle(const std::vector<std::string>& quelle, int max_zeilen = 1000) {
+    std::vector<std::string> zeilen;
+    for (const auto& q : quelle) zeilen.push_back(P(q));
+    Laden(zeilen, max_zeilen);
+  }
+  // A loaded program of one comment line with an empty stack above it, for
+  // calling the run's parts directly.
+  void Leerer_Stapel() {
+    Quelle({"K"});
+    Letzte_Programmzeile = Letzter_Eintrag;
+    Variablen_Basis = Letzter_Eintrag;
+    Taste = 32;
+  }
+  void Starten() { lauf->Starte(); }
+
+  // The value of a variable (trailing blanks removed), or nothing.
+  static std::optional<std::string> Wert(std::string_view name) {
+    if (!Variable_suchen(name)) return std::nullopt;
+    return Rechts_kuerzen(Variablenwert);
+  }
+  static int Sicherheit(std::string_view name) {
+    return Variable_suchen(name) ? Variablensicherheit : -1;
+  }
+  // Names (columns 1-30, trimmed) of the stack entries, bottom first.
+  static std::vector<std::string> Stapelnamen() {
+    std::vector<std::string> namen;
+    for (int i = Variablen_Basis + 1; i <= Letzter_Eintrag; ++i)
+      namen.push_back(Rechts_kuerzen(Spalten(Wissensbasis_Feld[i], 1, 30)));
+    return namen;
+  }
+  // Captions of the boxes shown, in order.
+  std::vector<std::string> Titel() const {
+    std::vector<std::string> t;
+    for (const auto& m : pf->meldungen) t.push_back(m.titel);
+    return t;
+  }
+  // The goal values shown on result screens of kind 2: value and certainty.
+  std::vector<std::string> Ergebnisse() const {
+    std::vector<std::string> e;
+    for (const auto& b : um->bildschirme)
+      if (b.art == 2)
+        e.push_back(Rechts_kuerzen(Spalten(b.loesungseintrag, 32, 61)) + " " +
+                    Spalten(b.loesungseintrag, 62, 63));
+    return e;
+  }
+  bool Slots_leer() const {
+    for (int s : lauf->Aufgabenfeld)
+      if (s != -1) return false;
+    return true;
+  }
+
+  // Made anew by SetUp, so that a test may run several knowledge bases.
+  std::unique_ptr<skript::Skriptplattform> pf;
+  std::unique_ptr<skript::Skriptumgebung> um;
+  std::unique_ptr<TForm5> lauf;
+  std::string datei;
+};
+
+}  // namespace orvek::test
