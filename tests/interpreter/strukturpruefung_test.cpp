@@ -22,7 +22,7 @@ std::vector<Strukturfall> Faelle() {
       {"H needs M", {P("H X . a"), P("K")}, 9, 2},
       {"X needs Y", {P("X X . a"), P("T y"), P("K")}, 9, 2},
       {"\xAB needs W", {P("\xAB X . a"), P("K")}, 9, 2},
-      {"retired < needs D", {Roh("< X                                    . a"), P("K")}, 9, 2},
+      {"retired < needs D", {Roh(Auffuellen("< X", 38) + ". a"), P("K")}, 9, 2},
       {"U line on the goal", {P("Z ZIEL"), P("R A . x"), P("U ZIEL (50) . b"), P("K")}, 8, 3},
       {"V line on the goal", {P("Z ZIEL"), P("V ZIEL . b"), P("J +A . b"), P("K")}, 8, 2},
       {"goal on Z, R, C, N, T and K lines",
