@@ -69,15 +69,20 @@ int Ganzzahl_lesen(std::string_view s, int& n) {
 // Columns von..bis of z, blank-padded, compared with s without a copy.
 bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s) {
   if (static_cast<int>(s.size()) != bis - von + 1) return false;
-  for (int c = von; c <= bis; ++c)
-    if (Spalte(z, c) != s[static_cast<size_t>(c - von)]) return false;
+  const size_t ab = static_cast<size_t>(von - 1);
+  const std::string_view teil = ab < z.size() ? z.substr(ab, s.size()) : std::string_view();
+  if (s.compare(0, teil.size(), teil) != 0) return false;
+  for (size_t i = teil.size(); i < s.size(); ++i)
+    if (s[i] != ' ') return false;
   return true;
 }
 
 // Columns von..bis of z into ziel, blank-padded, reusing its storage.
 void Spalten_in(std::string& ziel, std::string_view z, int von, int bis) {
-  ziel.clear();
-  for (int c = von; c <= bis; ++c) ziel.push_back(Spalte(z, c));
+  const size_t breite = static_cast<size_t>(bis - von + 1);
+  const size_t ab = static_cast<size_t>(von - 1);
+  ziel.assign(ab < z.size() ? z.substr(ab, breite) : std::string_view());
+  ziel.resize(breite, ' ');
 }
 
 bool Beginnt_mit(int i, char b) {
@@ -298,7 +303,7 @@ void TForm5::Regelwerk() {
       if (Taste == 27) return;
       if (k >= static_cast<int>(Regelindex.size())) break;
       const int r = Regelindex[static_cast<size_t>(k)];
-      Text = Wissensbasis_Feld.zeile(r);
+      Text.assign(Wissensbasis_Feld[r]);
       Bedingungsbuchstabe.assign(1, Spalte(Text, 1));
       if (Spalte(Text, 1) != 'R') continue;
       FH();
@@ -339,7 +344,7 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
     const char b = Spalte(Wissensbasis_Feld[i], 1);
     if (b != 'U' && b != 'O') break;
     Bedingungsbuchstabe.assign(1, b);
-    Text = Wissensbasis_Feld.zeile(i);
+    Text.assign(Wissensbasis_Feld[i]);
     FH();
     Suchname = Text;
     Suchwert = Wertfeld;
