@@ -192,7 +192,9 @@ TEST_F(Aufgaben, BreakpointsHideTheWindowAroundTheTraceWindow) {
       EXPECT_EQ(um->protokoll[2], "zeigen");
     }
     // On the H task line the trace window opens after its formulas ran.
-    if (f.zeile == 9) EXPECT_TRUE(formel_gelaufen);
+    if (f.zeile == 9) {
+      EXPECT_TRUE(formel_gelaufen);
+    }
   }
 }
 

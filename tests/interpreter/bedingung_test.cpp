@@ -52,7 +52,9 @@ TEST_F(Bedingung, ConditionTestResults) {
     Treffersicherheit = 0;
     lauf->Suchen(false, 9);
     EXPECT_EQ(Such_Ergebnis, f.ergebnis);
-    if (Such_Ergebnis == "2") EXPECT_EQ(Treffersicherheit, f.sicherheit);
+    if (Such_Ergebnis == "2") {
+      EXPECT_EQ(Treffersicherheit, f.sicherheit);
+    }
   }
   EXPECT_TRUE(pf->meldungen.empty());
 }

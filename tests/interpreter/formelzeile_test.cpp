@@ -235,8 +235,12 @@ TEST_F(Formelzeile, OperandFetch) {
     EXPECT_EQ(lauf->FHR(0), f.gelesen);
     EXPECT_EQ(Operandenwert, f.wert);
     EXPECT_EQ(pf->meldungen.size(), f.fehler3 ? 2u : 0u);
-    if (f.gelesen) EXPECT_EQ(Fehler_Code, 0);
-    if (!f.gelesen && !f.fehler3) EXPECT_NE(Fehler_Code, 0);
+    if (f.gelesen) {
+      EXPECT_EQ(Fehler_Code, 0);
+    }
+    if (!f.gelesen && !f.fehler3) {
+      EXPECT_NE(Fehler_Code, 0);
+    }
   }
 }
 
