@@ -117,39 +117,48 @@ TEST_F(Aufgaben, TriggerTestByOperator) {
 // INIT sets [+N] := 0; B concludes "ja" and counts [+N] up, and its X task
 // returns to A until [+N] reaches 2; then B concludes "fertig".
 TEST_F(Aufgaben, ReturnTaskCutsBackAndDerivesAgain) {
-  Quelle({"Z ZIEL",
-          "F START (99) . ja",
-          "R INIT . ja",
-          "U START (99) . ja",
-          "R A . ja",
-          "U INIT (99) . ja",  // line 6
-          "R B . ja",
-          "U A (99) . ja",
-          "U [+N] (99) < (2)",
-          "R B . fertig",
-          "U [+N] (99) \xBB (2)",
-          "R ZIEL . ok",
-          "U B (99) . fertig",
-          "H INIT . ja",
-          "M [+N] = ( (0) + (0) )",
-          "H B . ja",
-          "M [+N] = ( [+N] + (1) )",
-          "X B . ja",  // line 18
-          "Y A",
-          "K"});
-  Haltezeile = 5;  // the rule of A: each time it fires
-  std::vector<int> tiefen;
-  um->bei_datenbasis = [&] { tiefen.push_back(lauf->Zieltiefe()); };
-  Starten();
-  EXPECT_EQ(um->haltepunkte, 3);
-  EXPECT_EQ(Stapelnamen(),
-            (std::vector<std::string>{"START", "INIT", Rechts_kuerzen(Klammer("+N")), "A", "B", "ZIEL",
-                                      "+UW"}));
-  EXPECT_EQ(Wert("B"), "fertig");
-  EXPECT_EQ(Wert(Klammer("+N")), Zahlenform(2.0));
-  EXPECT_EQ(Ergebnisse(), std::vector<std::string>{"ok 99"});
-  // Every derivation of A starts again from the goal: ZIEL, B, A.
-  EXPECT_EQ(tiefen, (std::vector<int>{3, 3, 3}));
+  // The target named directly, or by a text variable that holds its name.
+  for (const std::string ziel : {"A", "+SPRUNG"}) {
+    SCOPED_TRACE(ziel);
+    SetUp();
+    if (ziel[0] == '+')
+      pf->Bei_Pumpenaufruf(
+          1, [] { Variable_speichern(Auffuellen("+SPRUNG", 30), "a", "99", "02"); });
+    Quelle({"Z ZIEL",
+            "F START (99) . ja",
+            "R INIT . ja",
+            "U START (99) . ja",
+            "R A . ja",
+            "U INIT (99) . ja",  // line 6
+            "R B . ja",
+            "U A (99) . ja",
+            "U [+N] (99) < (2)",
+            "R B . fertig",
+            "U [+N] (99) \xBB (2)",
+            "R ZIEL . ok",
+            "U B (99) . fertig",
+            "H INIT . ja",
+            "M [+N] = ( (0) + (0) )",
+            "H B . ja",
+            "M [+N] = ( [+N] + (1) )",
+            "X B . ja",  // line 18
+            "Y " + ziel,
+            "K"});
+    Haltezeile = 5;  // the rule of A: each time it fires
+    std::vector<int> tiefen;
+    um->bei_datenbasis = [&] { tiefen.push_back(lauf->Zieltiefe()); };
+    Starten();
+    EXPECT_EQ(um->haltepunkte, 3);
+    std::vector<std::string> namen{"START", "INIT", Rechts_kuerzen(Klammer("+N")), "A", "B",
+                                   "ZIEL", "+UW"};
+    if (ziel[0] == '+') namen.insert(namen.begin() + 1, "+SPRUNG");
+    EXPECT_EQ(Stapelnamen(), namen);
+    EXPECT_EQ(Wert("B"), "fertig");
+    EXPECT_EQ(Wert(Klammer("+N")), Zahlenform(2.0));
+    EXPECT_EQ(Ergebnisse(), std::vector<std::string>{"ok 99"});
+    // Every derivation of A starts again from the goal: ZIEL, B, A.
+    EXPECT_EQ(tiefen, (std::vector<int>{3, 3, 3}));
+  }
 }
 
 TEST_F(Aufgaben, ReturnTaskErrors) {
