@@ -127,8 +127,9 @@ void TForm5::Ausst() {
   if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", Fragebox) ==
       plattform::ID_YES)
     Taste = 27;
-  if (Modulart == 1 && plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?",
-                                                    Fragebox) == plattform::ID_YES)
+  if (Modulart == 1 && umgebung_.Datenbasis_vorhanden() &&
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+          plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();
 }
 
@@ -154,7 +155,7 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
     // A code without a message still stops the run.
     Taste = 27;
   }
-  if (Modulart == 1 && Abbruchfenster_Aus &&
+  if (Modulart == 1 && Abbruchfenster_Aus && umgebung_.Datenbasis_vorhanden() &&
       plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();

@@ -18,6 +18,9 @@ class Laufumgebung {
   // Opens the trace window modally (at a breakpoint, or when the user asks
   // for it after an error or an abort). Does nothing where there is none.
   virtual void Datenbasis_zeigen() = 0;
+  // False while the program has no trace window: the run then does not
+  // offer it after an error or an abort.
+  virtual bool Datenbasis_vorhanden() const { return true; }
 };
 
 }  // namespace orvek

@@ -84,6 +84,14 @@ TEST_F(Fehlermeldung, TraceQuestionOnlyInProgrammingModuleAndOnlyForRunErrors) {
   Modulart = 0;
   lauf->FHR_Fehler(14, 3, true);
   EXPECT_EQ(pf->meldungen.size(), 1u);
+
+  // A program without a trace window does not offer it.
+  pf->meldungen.clear();
+  Modulart = 1;
+  um->datenbasis_vorhanden = false;
+  lauf->FHR_Fehler(14, 3, true);
+  EXPECT_EQ(pf->meldungen.size(), 1u);
+  EXPECT_EQ(um->datenbasis_anfragen, 1);
 }
 
 TEST_F(Fehlermeldung, CodeWithoutMessageBeepsAndStopsTheRun) {

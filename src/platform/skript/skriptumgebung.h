@@ -37,11 +37,13 @@ class Skriptumgebung : public Laufumgebung {
   int haltepunkte = 0;  // trace windows opened while the run window was hidden
   int datenbasis_anfragen = 0;  // trace windows opened with the run window showing
   size_t max_bildschirme = 10'000;
+  bool datenbasis_vorhanden = true;
 
   void Fenster_verbergen() override;
   void Fenster_zeigen() override;
   void Bildschirm_zeigen() override;
   void Datenbasis_zeigen() override;
+  bool Datenbasis_vorhanden() const override { return datenbasis_vorhanden; }
 };
 
 }  // namespace orvek::skript
