@@ -254,3 +254,49 @@ TEST_F(Aufgaben, FullArrayIsError24AndStopsTheRun) {
 
 }  // namespace
 }  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+TEST_F(Aufgaben, ErrorInABlockStopsBeforeTheNextBlock) {
+  Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
+          "U A (99) . ja", "B A . ja", "= (H)", "M [+A] = ( (1) / (0) )", "= (H)",
+          "M [+B] = ( (1) + (0) )", "K"});
+  Starten();
+  ASSERT_FALSE(pf->meldungen.empty());
+  EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: 9");
+  EXPECT_FALSE(Wert(Klammer("+B")));
+  EXPECT_EQ(Taste, 27);
+  EXPECT_TRUE(um->bildschirme.empty());
+}
+
+TEST_F(Aufgaben, EmptyBlockFollowedByALaterHeaderInTableOrder) {
+  // "= (V)" without J lines, then "= (H)": the H header also matches at the
+  // V header's line (no runner, one more breakpoint test there), then runs
+  // at its own line.
+  Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
+          "U A (99) . ja", "B A . ja", "= (V)", "= (H)", "M [+A] = ( (4) + (0) )", "K"});
+  Haltezeile = 8;
+  Starten();
+  EXPECT_EQ(um->haltepunkte, 2);
+  EXPECT_EQ(Wert(Klammer("+A")), Zahlenform(4));
+  EXPECT_EQ(Ergebnisse(), std::vector<std::string>{"ok 99"});
+}
+
+TEST_F(Aufgaben, RetiredDatabaseBlocksOnlyReport) {
+  std::vector<std::string> zeilen{
+      P("Z ZIEL"),       P("F START (99) . ja"), P("R A . ja"),     P("U START (99) . ja"),
+      P("R ZIEL . ok"),  P("U A (99) . ja"),     P("B A . ja"),     Roh("= (<)"),
+      Roh("D alt"),      Roh("= (>)"),           Roh("D alt"),      P("= (H)"),
+      P("M [+A] = ( (1) + (0) )"),               P("K")};
+  Laden(zeilen);
+  Starten();
+  ASSERT_EQ(pf->meldungen.size(), 2u);
+  EXPECT_EQ(pf->meldungen[1].text, pf->meldungen[0].text);
+  EXPECT_EQ(pf->meldungen[0].text, "Fehler beim ausf\xFChren von alten Datenbankanweissungen");
+  EXPECT_EQ(Wert(Klammer("+A")), Zahlenform(1));
+  EXPECT_EQ(Ergebnisse(), std::vector<std::string>{"ok 99"});
+}
+
+}  // namespace
+}  // namespace orvek::test
