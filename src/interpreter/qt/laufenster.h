@@ -42,6 +42,8 @@ class Laufenster : public QWidget, public Laufumgebung {
   void Fenster_zeigen() override;
   void Bildschirm_zeigen() override;
   void Datenbasis_zeigen() override;
+  // No trace window yet: the run does not offer it after errors or aborts.
+  bool Datenbasis_vorhanden() const override { return false; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
