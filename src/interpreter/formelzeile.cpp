@@ -262,8 +262,12 @@ void TForm5::Formel(int Pos_WB, int Uns_Wiss_Regel, const S82_83& Zeile) {
   if (Fehler_Code == 0) {
     Wertfeld = Auffuellen("(" + Operandentext + ")", 30);
     Operandentext = Auffuellen(Spalten(Zeile, 3, 20), 30);
-    if (Copy(Operandentext, 1, 2) != "[+" && Variable_suchen(Operandentext)) Fehler_Code = 6;
-    else if (Variable_speichern(Operandentext, Wertfeld, "99", "02") < 0) Fehler_Code = 24;
+    // Resolving a brace index may leave a conversion code in Fehler_Code:
+    // only the line's own outcome counts here.
+    int code = 0;
+    if (Copy(Operandentext, 1, 2) != "[+" && Variable_suchen(Operandentext)) code = 6;
+    else if (Variable_speichern(Operandentext, Wertfeld, "99", "02") < 0) code = 24;
+    Fehler_Code = code;
   }
   if (Fehler_Code != 0) FHR_Fehler(Fehler_Code, Pos_WB, true);
 }

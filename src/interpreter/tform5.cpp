@@ -134,7 +134,8 @@ void TForm5::Ausst() {
 }
 
 void TForm5::Haltepunkt(int Akt_Pos) {
-  if (static_cast<int64_t>(Akt_Pos) + 1 != Haltezeile) return;
+  // No line is numbered 0: without a breakpoint nothing stops.
+  if (Akt_Pos < 0 || static_cast<int64_t>(Akt_Pos) + 1 != Haltezeile) return;
   umgebung_.Fenster_verbergen();
   umgebung_.Datenbasis_zeigen();
   umgebung_.Fenster_zeigen();
@@ -155,7 +156,9 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
     // A code without a message still stops the run.
     Taste = 27;
   }
-  if (Modulart == 1 && Abbruchfenster_Aus && umgebung_.Datenbasis_vorhanden() &&
+  // The structure check's findings never offer the trace window.
+  if (Modulart == 1 && Abbruchfenster_Aus && Fehlercode != 8 && Fehlercode != 9 &&
+      umgebung_.Datenbasis_vorhanden() &&
       plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();

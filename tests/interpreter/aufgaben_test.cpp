@@ -207,6 +207,19 @@ TEST_F(Aufgaben, BreakpointsHideTheWindowAroundTheTraceWindow) {
   }
 }
 
+TEST_F(Aufgaben, NoBreakpointWithoutABreakpointLine) {
+  // Haltezeile 0 names no line, not the line before the first.
+  Leerer_Stapel();
+  Haltezeile = 0;
+  lauf->Haltepunkt(-1);
+  lauf->Haltepunkt(0);
+  EXPECT_EQ(um->haltepunkte, 0);
+  EXPECT_TRUE(um->protokoll.empty());
+  Haltezeile = 1;
+  lauf->Haltepunkt(0);
+  EXPECT_EQ(um->haltepunkte, 1);
+}
+
 TEST_F(Aufgaben, TaskKindsNotBuiltStopTheRunNamingThem) {
   Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
           "U A (99) . ja", "V A . ja", "J +X . y", "K"});

@@ -35,13 +35,17 @@ TEST_F(Fehlermeldung, EveryCodeWithItsMessageAndKey) {
     pf->meldungen.clear();
     Taste = f.taste == 27 ? 32 : 27;
     lauf->FHR_Fehler(f.code, 41, true);
-    ASSERT_EQ(pf->meldungen.size(), 2u);
+    // The trace question follows every code but the structure check's.
+    const bool frage = f.code != 8 && f.code != 9;
+    ASSERT_EQ(pf->meldungen.size(), frage ? 2u : 1u);
     EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: 42");
     EXPECT_EQ(pf->meldungen[0].text, f.text);
     EXPECT_EQ(pf->meldungen[0].flags, 0x1030u);
-    EXPECT_EQ(pf->meldungen[1].titel, "Dialogfenster anzeigen ?");
-    EXPECT_EQ(pf->meldungen[1].text, "Bitte w\xE4hlen Sie aus");
-    EXPECT_EQ(pf->meldungen[1].flags, 0x1024u);
+    if (frage) {
+      EXPECT_EQ(pf->meldungen[1].titel, "Dialogfenster anzeigen ?");
+      EXPECT_EQ(pf->meldungen[1].text, "Bitte w\xE4hlen Sie aus");
+      EXPECT_EQ(pf->meldungen[1].flags, 0x1024u);
+    }
     EXPECT_EQ(Taste, f.taste);
     EXPECT_EQ(Editorposition, 41);
   }
@@ -79,6 +83,14 @@ TEST_F(Fehlermeldung, TraceQuestionOnlyInProgrammingModuleAndOnlyForRunErrors) {
   pf->meldungen.clear();
   lauf->FHR_Fehler(9, 3, false);
   EXPECT_EQ(pf->meldungen.size(), 1u);
+
+  // The structure check's codes never offer it, whoever reports them.
+  for (int code : {8, 9}) {
+    pf->meldungen.clear();
+    lauf->FHR_Fehler(code, 3, true);
+    EXPECT_EQ(pf->meldungen.size(), 1u) << code;
+    EXPECT_EQ(Taste, 32);
+  }
 
   pf->meldungen.clear();
   Modulart = 0;

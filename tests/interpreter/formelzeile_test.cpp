@@ -163,6 +163,20 @@ TEST_F(Formelzeile, NumericObjectTargetTakesOneValue) {
   EXPECT_EQ(pf->meldungen[0].text, "Variable bzw. Objekt schon belegt");
 }
 
+TEST_F(Formelzeile, BraceIndexThatIsNoNumberDoesNotReportTheLine) {
+  // [+I] holds a text: the target's index stays unresolved, which is no
+  // error of the formula line.
+  Leerer_Stapel();
+  Variable_speichern(Klammer("+I"), "abc", "99", "02");
+  Taste = 32;
+  lauf->Formel(0, 0, P("M [+X{+I}] = ( (1) + (2) )"));
+  EXPECT_TRUE(pf->meldungen.empty());
+  EXPECT_EQ(pf->piepse, 0);
+  EXPECT_EQ(Fehler_Code, 0);
+  EXPECT_EQ(Taste, 32);
+  EXPECT_EQ(Wert(Klammer("+X{+I}")), Zahlenform(3));
+}
+
 TEST_F(Formelzeile, MissingOperandIsError3AndNothingIsStored) {
   Leerer_Stapel();
   lauf->Formel(0, 0, P("M [+X] = ( [FEHLT] + (1) )"));
