@@ -193,6 +193,34 @@ TEST_F(TForm6Test, Nicht_angebotene_Befehle_sind_unerreichbar) {
   EXPECT_EQ(Wert("++ORVEK_SCHALTER"), "ja");
 }
 
+// The focused screen button goes on with Enter as with a click; Enter in an
+// edit field does not.
+TEST_F(TForm6Test, Eingabetaste_drueckt_den_Schalter_mit_dem_Fokus) {
+  // Return, and Enter of the number pad.
+  for (auto [taste, zusatz] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                               std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    SCOPED_TRACE(taste == Qt::Key_Return ? "Return" : "Enter");
+    Array_anlegen();
+    Setzen("+JA", "Ja");
+    Setzen("+NEIN", "Nein");
+    Schirm("T", {"]+A]  <+JA<  <+NEIN<"});
+    TForm6 f;
+    Zeigen(f);
+    auto* e = Kind<QLineEdit>(f, "Edit1");
+    e->setFocus();
+    QTest::keyClick(e, taste, zusatz);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Taste, 27);
+    auto* s2 = Kind<QPushButton>(f, "S2");
+    s2->setFocus();
+    QTest::keyClick(s2, taste, zusatz);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Taste, 13);
+    EXPECT_EQ(Wert("+ORVEK_SCHALTER_VARIABLENNAME"), "+NEIN");
+    EXPECT_EQ(Wert("++ORVEK_SCHALTER"), "nein");
+  }
+}
+
 TEST_F(TForm6Test, Schliessen_fragt_nach) {
   Schirm("T", {"]+A]"});
   TForm6 f;

@@ -475,6 +475,16 @@ bool TForm6::event(QEvent* ereignis) {
 }
 
 bool TForm6::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // Enter presses the focused screen button, as Space does.
+  if (ereignis->type() == QEvent::KeyPress) {
+    auto* taste = static_cast<QKeyEvent*>(ereignis);
+    auto* schalter = qobject_cast<QPushButton*>(objekt);
+    if (schalter && (taste->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)) {
+      schalter->click();
+      return true;
+    }
+  }
   // Menu shortcuts win over the keys of the focused control (Ctrl+A, Ctrl+E,
   // ... in an edit field): the control does not get to claim the key.
   if (ereignis->type() == QEvent::ShortcutOverride) {
