@@ -429,6 +429,9 @@ TEST_F(BildschirmTest, Antworten_in_Schreibreihenfolge) {
   EXPECT_EQ(Wert("++LR{2}"), "Kirsche");
   EXPECT_EQ(Wert("++BEMERKUNG"), "Zeile 1\r\nZeile 2");
   EXPECT_EQ(Wert("+INFO"), "nur lesen");
+  // Every answer carries certainty 99 and kind 02.
+  for (int i = start + 1; i <= Letzter_Eintrag; ++i)
+    EXPECT_EQ(Spalten(Wissensbasis_Feld[i], 62, 65), "9902") << Wissensbasis_Feld[i];
 }
 
 TEST_F(BildschirmTest, Antworten_werden_nicht_beschnitten_ausser_durch_den_Speicher) {
