@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,6 +214,10 @@ TEST_F(TForm6Test, Eingabetaste_drueckt_den_Schalter_mit_dem_Fokus) {
     EXPECT_EQ(Taste, 27);
     auto* s2 = Kind<QPushButton>(f, "S2");
     s2->setFocus();
+    // The repeat of a held key presses nothing.
+    QKeyEvent wiederholt(QEvent::KeyPress, taste, zusatz, QString(), true);
+    QApplication::sendEvent(s2, &wiederholt);
+    EXPECT_TRUE(f.isVisible());
     QTest::keyClick(s2, taste, zusatz);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Taste, 13);

@@ -475,13 +475,14 @@ bool TForm6::event(QEvent* ereignis) {
 }
 
 bool TForm6::eventFilter(QObject* objekt, QEvent* ereignis) {
-  // Enter presses the focused screen button, as Space does.
+  // Enter presses the focused screen button, as Space does. A held key's
+  // repeats press nothing, so that they cannot go on past the next screen.
   if (ereignis->type() == QEvent::KeyPress) {
     auto* taste = static_cast<QKeyEvent*>(ereignis);
     auto* schalter = qobject_cast<QPushButton*>(objekt);
     if (schalter && (taste->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
         (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)) {
-      schalter->click();
+      if (!taste->isAutoRepeat()) schalter->click();
       return true;
     }
   }
