@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/pfade.h"
 #include "platform/plattform.h"
@@ -27,6 +28,39 @@ bool anzeige_vorhanden() {
   return (x && *x) || (w && *w);
 }
 
+// While the application object is built, Qt's messages are held back: a
+// display that cannot be reached ends the program with one line of ours
+// instead of Qt's fatal message and an abort.
+const char* programmname = "orvek";
+QtMessageHandler qt_ausgabe = nullptr;
+struct Startmeldung {
+  QtMsgType typ;
+  std::string kategorie;
+  QString text;
+};
+std::vector<Startmeldung> startmeldungen;
+
+void Start_beobachten(QtMsgType typ, const QMessageLogContext& kontext, const QString& text) {
+  if (typ == QtFatalMsg) {
+    const char* x = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "%s: keine grafische Anzeige erreichbar (DISPLAY=%s) - bitte in einer "
+                 "Desktop-Sitzung starten oder mit 'xvfb-run %s'.\n",
+                 programmname, x ? x : "", programmname);
+    std::_Exit(1);
+  }
+  startmeldungen.push_back({typ, kontext.category ? kontext.category : "", text});
+}
+
+void Start_beendet() {
+  qInstallMessageHandler(qt_ausgabe);
+  for (const auto& m : startmeldungen) {
+    const QMessageLogContext kontext(nullptr, 0, nullptr, m.kategorie.c_str());
+    qt_message_output(m.typ, kontext, m.text);
+  }
+  startmeldungen.clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,7 +72,10 @@ int main(int argc, char** argv) {
                  argv[0], argv[0]);
     return 1;
   }
+  programmname = argv[0];
+  qt_ausgabe = qInstallMessageHandler(Start_beobachten);
   QApplication app(argc, argv);
+  Start_beendet();
   // Message boxes without owner and the hidden main window must not end the
   // program; it ends when the main window closes.
   QApplication::setQuitOnLastWindowClosed(false);
