@@ -101,16 +101,18 @@ TForm1::TForm1(const std::string& programmpfad, bool startfenster)
   setWindowIcon(QIcon(Programmsymbol(32)));
 
   logik_.Laden();
+  // 95 % of the screen's width and 90 % of its height, at the top left.
+  // Placed before the start window makes the native window, so that the
+  // position is the frame's (else the title bar would lie above the screen).
+  if (QScreen* schirm = QGuiApplication::primaryScreen()) {
+    const QSize s = schirm->size();
+    resize(static_cast<int>(Runden_ganz(s.width() * 0.95)),
+           static_cast<int>(Runden_ganz(s.height() * 0.9)));
+    move(0, 0);
+  }
   if (startfenster) {
     TForm4 start(this, programmpfad);
     start.Ausfuehren();
-  }
-
-  // 95 % of the screen's width and 90 % of its height, at the top left.
-  if (QScreen* schirm = QGuiApplication::primaryScreen()) {
-    const QSize s = schirm->size();
-    setGeometry(0, 0, static_cast<int>(Runden_ganz(s.width() * 0.95)),
-                static_cast<int>(Runden_ganz(s.height() * 0.9)));
   }
 }
 

@@ -16,8 +16,8 @@ TForm3::TForm3(QWidget* besitzer)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  setGeometry(290, 189, 134, 82);
   setFixedSize(134, 82);
+  move(290, 189);
   Label1 = new QLabel(QStringLiteral("Bearbeitung l\u00E4uft !"), this);
   Label1->move(16, 16);
   Button1 = new QPushButton(QStringLiteral("Abbruch"), this);
