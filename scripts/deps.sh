@@ -7,7 +7,7 @@ pakete=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl1-mesa-dev
   libsqlite3-dev libjpeg-dev fonts-liberation
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth xdg-utils
 )
 fehlend=()
 for p in "${pakete[@]}"; do

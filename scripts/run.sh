@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the programming module
-# (with the sample knowledge base's folder as the working folder).
+# Installs what is missing, builds, and starts the programming module.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
-exec build/orvekpro "$@"
+exec build/orvekpro
