@@ -226,6 +226,23 @@ TEST_F(TForm6Test, Eingabetaste_drueckt_den_Schalter_mit_dem_Fokus) {
   }
 }
 
+// A memo answer comes back as it stands: lines joined by CR LF, a
+// non-breaking blank (0xA0) kept.
+TEST_F(TForm6Test, Memoantwort_unveraendert) {
+  Setzen("++TEXT", "Zeile\xA0" "1\r\nZeile 2");
+  Schirm("T", {"\xAB++TEXT     \xAB", "\xAB           \xAB"});
+  TForm6 f;
+  Zeigen(f);
+  auto* m = Kind<QPlainTextEdit>(f, "Memo1");
+  EXPECT_EQ(m->blockCount(), 2);
+  m->moveCursor(QTextCursor::End);
+  QTest::keyClick(m, Qt::Key_Return);
+  QTest::keyClicks(m, "3");
+  QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(Taste, 13);
+  EXPECT_EQ(Wert("++TEXT"), "Zeile\xA0" "1\r\nZeile 2\r\n3");
+}
+
 TEST_F(TForm6Test, Schliessen_fragt_nach) {
   Schirm("T", {"]+A]"});
   TForm6 f;

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "platform/qt/drucker.h"
@@ -143,7 +144,11 @@ QString Memotext(const std::string& cp1252) {
   return s;
 }
 
-std::string Memotext_zurueck(const QString& s) {
+// The document's raw text: line breaks as paragraph or line separators,
+// non-breaking blanks kept (toPlainText would turn them into blanks).
+std::string Memotext_zurueck(QString s) {
+  s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  s.replace(QChar::LineSeparator, QLatin1Char('\n'));
   std::string t = aus_qstring(s);
   std::string r;
   r.reserve(t.size() + 8);
@@ -405,7 +410,7 @@ void TForm6::Tabfolge_setzen() {
 void TForm6::Uebernehmen() {
   for (int k = 1; k <= Anzahl_Edit; ++k) modell_.Edit[k].text = aus_qstring(edit_[k]->text());
   for (int k = 1; k <= Anzahl_Memo; ++k)
-    modell_.Memo[k].text = Memotext_zurueck(memo_[k]->toPlainText());
+    modell_.Memo[k].text = Memotext_zurueck(memo_[k]->document()->toRawText());
   for (int k = 1; k <= Anzahl_Checkbox; ++k)
     modell_.CheckBox[k].angekreuzt = checkbox_[k]->isChecked();
   for (int k = 1; k <= Anzahl_Listbox; ++k) {
