@@ -6,7 +6,10 @@
 
 namespace orvek {
 
-std::string Variablen_einsetzen(std::string_view S) {
+std::string Variablen_einsetzen(std::string_view S_) {
+  // A copy: the text may be the value of a lookup, which the lookups of the
+  // placeholders overwrite.
+  const std::string S(S_);
   std::string R;
   R.reserve(S.size());
   size_t i = 0;

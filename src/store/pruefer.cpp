@@ -392,6 +392,10 @@ bool Felder_bauen(char b, std::string& f) {
 }  // namespace
 
 void Zeile_pruefen(std::string_view S, std::string& R) {
+  // A longer line whose end would be cut off is refused rather than accepted
+  // without its end. Decided before Pruefzeile is overwritten: S may view it.
+  const bool rest_belegt = S.size() > static_cast<size_t>(Satzlaenge) &&
+                           S.find_first_not_of(' ', Satzlaenge) != std::string_view::npos;
   Pruefzeile = Kuerzen_auf(S, Satzlaenge);
   Fehler_Code = 1;
   if (Pruefzeile.size() < 82) Pruefzeile.resize(82, ' ');
@@ -404,11 +408,7 @@ void Zeile_pruefen(std::string_view S, std::string& R) {
   if (b == 'T' || b == 'K' || b == 'P') {
     felder = Spalten(Pruefzeile, 3, 82);
   } else {
-    // A longer line whose end would be cut off is refused rather than
-    // accepted without its end.
-    if (S.size() > static_cast<size_t>(Satzlaenge) &&
-        S.find_first_not_of(' ', Satzlaenge) != std::string_view::npos)
-      return;
+    if (rest_belegt) return;
     if (b == 'M') {
       const size_t auf = Pruefzeile.find('(', 2);
       const size_t zu = Pruefzeile.rfind(')');

@@ -105,13 +105,14 @@ std::string Feldindex_aufloesen(std::string_view Name) {
 }
 
 bool Variable_suchen(std::string_view Name) {
+  // The key first: Name may be the value of the previous lookup.
+  std::string key = Indizes_aufloesen(Namensschluessel(Name));
   Fundstelle = -1;
   Variablenwert.clear();
   Zahlenwert = -1.0;
   Variablensicherheit = -1;
   Variablenart = -1;
 
-  std::string key = Indizes_aufloesen(Namensschluessel(Name));
   std::string basis;
   const bool lang = Langtext(key);
   if (lang) {
@@ -152,6 +153,10 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
   if (Wissensbasis_Feld.empty()) return -1;
   // The same key as every lookup builds, so that what is stored can be found.
   const std::string Name = Indizes_aufloesen(Namensschluessel(Name_));
+  // A copy of the value: it may be the value of the previous lookup, which
+  // the lookup below overwrites.
+  const std::string Wert_kopie(Wert_);
+  Wert_ = Wert_kopie;
 
   if (Langtext(Name)) {
     const std::string Wert = Rechts_kuerzen(Wert_);

@@ -289,6 +289,27 @@ TEST(Zeile_pruefen, Nimmt_Kopien_der_Eingabe) {
   EXPECT_EQ(s, L({{1, "Z"}, {3, "ZIEL"}}));
 }
 
+TEST(Zeile_pruefen, Nimmt_die_Pruefzeile_selbst) {
+  // S may be Pruefzeile, which the checker overwrites first.
+  struct Fall {
+    std::string eingabe;
+    int code;
+  };
+  const Fall faelle[] = {
+      {"Z ZIEL" + std::string(77, ' ') + "X", 1},
+      {"Z ZIEL" + std::string(100, ' '), 0},
+      {"z ziel", 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.eingabe);
+    Pruefzeile = f.eingabe;
+    std::string r = "vorher";
+    Zeile_pruefen(Pruefzeile, r);
+    EXPECT_EQ(Fehler_Code, f.code);
+    EXPECT_EQ(r, f.code == 0 ? L({{1, "Z"}, {3, "ZIEL"}}) : "vorher");
+  }
+}
+
 TEST(Zeile_pruefen, Ueberzaehlige_Operanden) {
   std::string s = "Z";
   for (int i = 0; i < 40; ++i) s += " a";

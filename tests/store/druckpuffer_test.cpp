@@ -45,6 +45,14 @@ TEST_F(Druckpuffer_Test, Waechst_ueber_10000_Zeilen) {
   EXPECT_EQ(Druckpuffer.size(), 10000u);
 }
 
+TEST_F(Druckpuffer_Test, Zeile_des_Puffers_selbst_anfuegen_wenn_er_waechst) {
+  Druckpuffer_loeschen();
+  for (int i = 0; i < 10000; ++i) Druckpuffer_anfuegen("Zeile " + std::to_string(i));
+  Druckpuffer_anfuegen(Druckpuffer[3]);
+  EXPECT_EQ(Druckzeilen, 10000);
+  EXPECT_EQ(Druckpuffer[10000], "Zeile 3");
+}
+
 TEST_F(Druckpuffer_Test, Anfuegen_an_einen_freigegebenen_Puffer) {
   Druckpuffer.clear();
   Druckpuffer.shrink_to_fit();

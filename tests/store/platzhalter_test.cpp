@@ -58,3 +58,11 @@ TEST_F(Platzhalter_Test, Einsetzen) {
     EXPECT_EQ(Variablen_einsetzen(f.text), f.ergebnis);
   }
 }
+
+TEST_F(Platzhalter_Test, Text_aus_dem_Variablenwert_selbst) {
+  // The text to fill in may be the value of the last lookup, which the
+  // lookups of the placeholders overwrite.
+  ASSERT_GE(Variable_speichern(Auffuellen("+VORLAGE", 30), "Preis: [P[ Euro", "99", "02"), 0);
+  ASSERT_TRUE(Variable_suchen("+VORLAGE"));
+  EXPECT_EQ(Variablen_einsetzen(Variablenwert), Auffuellen("Preis: 12  Euro", 30));
+}

@@ -109,6 +109,35 @@ TEST_F(Variablen_Test, Ergebnisse_nach_dem_Speichern_beschreiben_den_alten_Eintr
   EXPECT_EQ(Fundstelle, 2);
 }
 
+TEST_F(Variablen_Test, Name_und_Wert_aus_dem_Variablenwert_selbst) {
+  // Name or value may be the result of the previous lookup, which the
+  // store's own lookup overwrites.
+  Speichern(N30("+ZEIGER"), "+ziel");
+  Speichern(N30("+ZIEL"), "WERT");
+  Speichern(N30("+KOPIE"), "ALT");
+  ASSERT_TRUE(Variable_suchen("+ZEIGER"));
+  ASSERT_TRUE(Variable_suchen(Variablenwert));
+  EXPECT_EQ(Rechts_kuerzen(Variablenwert), "WERT");
+
+  struct Fall {
+    std::string ziel;
+    const char* erwartet;
+  };
+  const Fall faelle[] = {
+      {N30("+KOPIE"), "WERT"},  // existing: the store's lookup finds "ALT"
+      {N30("+NEU"), "WERT"},    // missing: the lookup clears the value
+      {N30("OBJEKT"), "WERT"},
+      {"++LANG", "WERT"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.ziel);
+    ASSERT_TRUE(Variable_suchen("+ZIEL"));
+    ASSERT_GE(Speichern(f.ziel, Variablenwert), 0);
+    ASSERT_TRUE(Variable_suchen(f.ziel));
+    EXPECT_EQ(Rechts_kuerzen(Variablenwert), f.erwartet);
+  }
+}
+
 TEST_F(Variablen_Test, Unter_der_Basis_wird_nichts_gefunden) {
   // Program line 1 begins with the very name.
   Wissensbasis_Feld.setzen(1, Auffuellen(N30("+X") + " " + Auffuellen("PROGRAMM", 30) + "9902", 82));
