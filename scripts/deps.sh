@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build, the program and the tests
-# need, and only those that are missing.
+# need (and any named as arguments), and only those that are missing.
 set -euo pipefail
 pakete=(
   build-essential cmake g++ pkg-config
@@ -8,6 +8,7 @@ pakete=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl1-mesa-dev
   libsqlite3-dev libjpeg-dev fonts-liberation
   poppler-utils xvfb xauth xdg-utils
+  "$@"
 )
 fehlend=()
 for p in "${pakete[@]}"; do

@@ -20,6 +20,7 @@ case "$ziel" in
   pruefer) optionen=(-max_len=160 -dict=../fuzz/pruefer.dict); saat=../fuzz/corpus/checker ;;
   formel) optionen=(-max_len=400 -dict=../fuzz/formel.dict); saat=../fuzz/corpus/formel ;;
 esac
+scripts/deps.sh clang libclang-rt-14-dev
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j4
 mkdir -p build-fuzz/corpus/"$ziel"
