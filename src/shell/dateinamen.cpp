@@ -21,6 +21,24 @@ size_t Endungspunkt(const std::string& pfad) {
   return punkt;
 }
 
+// The run file beside the program when it exists, else "".
+std::string Laufdatei_vorhanden(const std::string& programmpfad) {
+  const std::string neben = Laufdatei_neben(programmpfad);
+  if (Datei_vorhanden(neben)) return neben;
+  // Names of files compare regardless of case, as on the desktop where run
+  // files come from: "orvek.wbb" serves as well.
+  const std::string gesucht = Grossschreibung(plattform::Pfad_zu_text(plattform::Name_von(neben)));
+  std::error_code fehler;
+  for (std::filesystem::directory_iterator eintrag(Programmordner(programmpfad), fehler), ende;
+       !fehler && eintrag != ende; eintrag.increment(fehler)) {
+    const std::string pfad = eintrag->path().string();
+    if (Grossschreibung(plattform::Pfad_zu_text(plattform::Name_von(pfad))) == gesucht &&
+        Datei_vorhanden(pfad))
+      return pfad;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool Datei_vorhanden(const std::string& pfad) {
@@ -47,8 +65,7 @@ std::string Laufdatei_neben(const std::string& programmpfad) {
 }
 
 std::string Startdatei_waehlen(const std::string& programmpfad) {
-  const std::string neben = Laufdatei_neben(programmpfad);
-  if (Datei_vorhanden(neben)) return neben;
+  if (std::string neben = Laufdatei_vorhanden(programmpfad); !neben.empty()) return neben;
   plattform::Dateiauswahl auswahl;
   auswahl.titel = std::string(
                       "\xD6"

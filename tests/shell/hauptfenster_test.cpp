@@ -147,6 +147,19 @@ TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_ohne_Dialog) {
   EXPECT_TRUE(sp.oeffnen_dialoge.empty());
 }
 
+TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_in_beliebiger_Schreibung) {
+  // A folder of that name is no run file: the dialog asks.
+  fs::create_directories(ordner / "bin" / "ORVEKPRO.WBB");
+  sp.dateiantworten = {""};
+  EXPECT_EQ(Startdatei_waehlen(programm), "");
+  EXPECT_EQ(sp.oeffnen_dialoge.size(), 1u);
+  fs::remove(ordner / "bin" / "ORVEKPRO.WBB");
+
+  Datei_schreiben(ordner / "bin" / "OrvekPro.wbb", {"K"});
+  EXPECT_EQ(Startdatei_waehlen(programm), (ordner / "bin" / "OrvekPro.wbb").string());
+  EXPECT_EQ(sp.oeffnen_dialoge.size(), 1u);
+}
+
 TEST_F(Hauptfenster_Test, Startdatei_sonst_aus_dem_Dialog_im_Programmordner) {
   sp.dateiantworten = {""};
   EXPECT_EQ(Startdatei_waehlen(programm), "");
