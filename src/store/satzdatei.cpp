@@ -97,20 +97,8 @@ int Satzdatei::anzahl(int64_t& n) const {
 
 int Satzdatei::lesen(int64_t nr, std::string& zeile) const {
   zeile.clear();
-  if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (nr < 0) return EA_UNGUELTIG;
   char satz[Satzgroesse];
-  size_t gelesen = 0;
-  while (gelesen < Satzgroesse) {
-    ssize_t r = ::pread(fd_, satz + gelesen, Satzgroesse - gelesen,
-                        static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(gelesen)));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno_ergebnis(errno, EA_LESEFEHLER);
-    }
-    if (r == 0) return EA_LESEFEHLER;
-    gelesen += static_cast<size_t>(r);
-  }
+  if (int r = lesen_roh(nr, 1, satz)) return r;
   zeile = Satz_dekodieren(satz);
   return EA_OK;
 }
