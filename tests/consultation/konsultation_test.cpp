@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "consultation/skriptbildschirme.h"
+#include "gemeinsam/wissensbasisdatei.h"
 #include "hilfe.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
@@ -44,14 +45,8 @@ void Laden() {
   const std::string pfad = (std::filesystem::temp_directory_path() /
                             ("orvek_konsultation_" + std::to_string(::getpid()) + ".WBP"))
                                .string();
-  ASSERT_EQ(Programmdatei.erstellen(pfad), 0);
-  int64_t nr = 0;
-  for (const char* z : Quelle) {
-    std::string lauf;
-    Zeile_pruefen(z, lauf);
-    ASSERT_EQ(Fehler_Code, 0) << z;
-    ASSERT_EQ(Programmdatei.schreiben(nr++, lauf), 0);
-  }
+  test::Quelle_schreiben(pfad, std::vector<std::string>(std::begin(Quelle), std::end(Quelle)));
+  ASSERT_EQ(Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen), 0);
   Wissensbasis_laden();
   Programmdatei.schliessen();
   std::filesystem::remove(pfad);

@@ -21,16 +21,12 @@
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
+#include "gemeinsam/wissensbasisdatei.h"
 
 namespace orvek::test {
 
 // The run form of a source line; the checker must accept it.
-inline std::string P(std::string_view quelle) {
-  std::string r;
-  Zeile_pruefen(quelle, r);
-  EXPECT_EQ(Fehler_Code, 0) << "refused: " << quelle;
-  return r;
-}
+inline std::string P(std::string_view quelle) { return Laufform(quelle); }
 
 // A line in run form as it stands (for lines the checker refuses).
 inline std::string Roh(std::string_view zeile) { return Auffuellen(zeile, 82); }
@@ -67,11 +63,8 @@ class Lauf_Test : public ::testing::Test {
 
   // Loads run-form lines the way the start command does.
   void Laden(const std::vector<std::string>& zeilen, int max_zeilen = 1000) {
-    Satzdatei d;
-    ASSERT_EQ(d.erstellen(datei), 0);
-    for (size_t i = 0; i < zeilen.size(); ++i)
-      ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
-    ASSERT_EQ(d.schliessen(), 0);
+    Datei_schreiben(datei, zeilen);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen), 0);
     Max_Zeilen = max_zeilen;
     Wissensbasis_laden();

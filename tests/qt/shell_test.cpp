@@ -34,24 +34,15 @@
 #include "store/satzdatei.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
+#include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes source lines through the line checker into a knowledge-base file.
-void Wissensbasis_schreiben(const fs::path& pfad, const std::vector<std::string>& quelle) {
-  Satzdatei d;
-  ASSERT_EQ(d.erstellen(pfad.string()), 0);
-  for (size_t i = 0; i < quelle.size(); ++i) {
-    std::string lauf;
-    Zeile_pruefen(quelle[i], lauf);
-    ASSERT_EQ(Fehler_Code, 0) << quelle[i];
-    ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), lauf), 0);
-  }
-  d.schliessen();
-}
+// Source lines through the line checker into a knowledge-base file.
+const auto Wissensbasis_schreiben = test::Quelle_schreiben;
 
 const std::vector<std::string> Kleine_Wissensbasis = {
     "Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"};
@@ -61,8 +52,7 @@ class Shell_Qt : public ::testing::Test {
   void SetUp() override {
     Globale_zuruecksetzen();
     Modulart = 1;
-    std::string muster = (fs::temp_directory_path() / "orvek_qt_XXXXXX").string();
-    ordner = ::mkdtemp(muster.data());
+    ordner = test::Neuer_Ordner("orvek_qt");
     programm = (ordner / "orvekpro").string();
   }
   void TearDown() override {

@@ -19,6 +19,7 @@
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -29,14 +30,7 @@ std::string Meldungstext(const skript::Skriptplattform& sp) {
   return sp.meldungen.empty() ? std::string() : sp.meldungen.back().text;
 }
 
-// Writes a knowledge-base file of the given lines.
-void Datei_schreiben(const fs::path& pfad, const std::vector<std::string>& zeilen) {
-  Satzdatei d;
-  ASSERT_EQ(d.erstellen(pfad.string()), 0);
-  for (size_t i = 0; i < zeilen.size(); ++i)
-    ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
-  d.schliessen();
-}
+using test::Datei_schreiben;
 
 struct Ansicht : Hauptansicht {
   Befehlszustand zustand{};
@@ -60,8 +54,7 @@ class Hauptfenster_Test : public ::testing::Test {
   void SetUp() override {
     Globale_zuruecksetzen();
     Modulart = 1;
-    std::string muster = (fs::temp_directory_path() / "orvek_haupt_XXXXXX").string();
-    ordner = ::mkdtemp(muster.data());
+    ordner = test::Neuer_Ordner("orvek_haupt");
     fs::create_directories(ordner / "bin");
     fs::create_directories(ordner / "daten");
     programm = (ordner / "bin" / "orvekpro").string();

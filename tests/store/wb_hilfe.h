@@ -12,16 +12,9 @@
 #include "store/satzdatei.h"
 #include "store/text.h"
 #include "store/wissensbasis.h"
+#include "gemeinsam/wissensbasisdatei.h"
 
 namespace orvek::test {
-
-// Writes the lines as a knowledge-base file (records of 84 bytes).
-inline void Datei_schreiben(const std::string& pfad, const std::vector<std::string>& zeilen) {
-  Satzdatei d;
-  ASSERT_EQ(d.erstellen(pfad), 0);
-  for (size_t i = 0; i < zeilen.size(); ++i) ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
-  ASSERT_EQ(d.schliessen(), 0);
-}
 
 class Wb_Test : public ::testing::Test {
  protected:

@@ -1,0 +1,50 @@
+#pragma once
+// Knowledge-base files for tests: lines written as 84-byte records, source
+// lines checked into their run form first, and a fresh temporary folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/globale.h"
+#include "store/pruefer.h"
+#include "store/satzdatei.h"
+
+namespace orvek::test {
+
+// Writes the lines as they stand, one record each.
+inline void Datei_schreiben(const std::string& pfad, const std::vector<std::string>& zeilen) {
+  Satzdatei d;
+  ASSERT_EQ(d.erstellen(pfad), 0);
+  for (size_t i = 0; i < zeilen.size(); ++i)
+    ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), zeilen[i]), 0);
+  ASSERT_EQ(d.schliessen(), 0);
+}
+
+// The run form of a source line; the checker must accept it.
+inline std::string Laufform(std::string_view quelle) {
+  std::string r;
+  Zeile_pruefen(quelle, r);
+  EXPECT_EQ(Fehler_Code, 0) << "refused: " << quelle;
+  return r;
+}
+
+// Source lines through the checker into a knowledge-base file.
+inline void Quelle_schreiben(const std::string& pfad, const std::vector<std::string>& quelle) {
+  std::vector<std::string> zeilen;
+  for (const auto& q : quelle) zeilen.push_back(Laufform(q));
+  Datei_schreiben(pfad, zeilen);
+}
+
+// A new empty folder below the temp folder.
+inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
+  std::string muster = (std::filesystem::temp_directory_path() / (praefix + "_XXXXXX")).string();
+  const char* ordner = ::mkdtemp(muster.data());
+  EXPECT_NE(ordner, nullptr) << muster;
+  return ordner ? std::filesystem::path(ordner) : std::filesystem::path();
+}
+
+}  // namespace orvek::test
