@@ -11,16 +11,6 @@ namespace orvek {
 
 namespace {
 
-// Position of the extension's "." in `pfad`, npos when its name has none. A
-// name that only begins with "." (a hidden file) has no extension.
-size_t Endungspunkt(const std::string& pfad) {
-  const size_t namensanfang =
-      pfad.find_last_of('/') == std::string::npos ? 0 : pfad.find_last_of('/') + 1;
-  const size_t punkt = pfad.find_last_of('.');
-  if (punkt == std::string::npos || punkt <= namensanfang) return std::string::npos;
-  return punkt;
-}
-
 // The run file beside the program when it exists, else "".
 std::string Laufdatei_vorhanden(const std::string& programmpfad) {
   const std::string neben = Laufdatei_neben(programmpfad);
@@ -44,12 +34,6 @@ std::string Laufdatei_vorhanden(const std::string& programmpfad) {
 bool Datei_vorhanden(const std::string& pfad) {
   std::error_code fehler;
   return std::filesystem::exists(pfad, fehler) && !std::filesystem::is_directory(pfad, fehler);
-}
-
-std::string Endung_gross(const std::string& pfad) {
-  const size_t punkt = Endungspunkt(pfad);
-  if (punkt == std::string::npos) return {};
-  return Grossschreibung(plattform::Pfad_zu_text(pfad.substr(punkt)));
 }
 
 std::string Programmordner(const std::string& programmpfad) {

@@ -118,7 +118,7 @@ void Hauptfenster::OeffnenClick() {
   }
   if (Dateiname.empty()) return;
   dialogordner_ = plattform::Ordner_von(Dateiname);
-  if (Endung_gross(Dateiname) != (Modulart == 1 ? ".WBP" : ".WBB")) {
+  if (!(Modulart == 1 ? Ist_WBP(Dateiname) : Ist_WBB(Dateiname))) {
     Signalton();
     Nachricht("Falsche Programmextention !");
     return;
@@ -140,7 +140,7 @@ void Hauptfenster::NeuClick() {
   const std::string name = dateidialoge().Speichern(auswahl);
   if (name.empty()) return;
   Dateiname = name;
-  if (Endung_gross(Dateiname) != ".WBP") {
+  if (!Ist_WBP(Dateiname)) {
     Signalton();
     Nachricht("Falsche Programmextention !");
     return;

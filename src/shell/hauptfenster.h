@@ -4,6 +4,8 @@
 // view implementing Hauptansicht.
 #include <string>
 
+#include "store/satzdatei.h"
+
 namespace orvek {
 
 // Which commands (menu item with its button) are enabled.
@@ -13,9 +15,6 @@ struct Befehlszustand {
 };
 Befehlszustand Befehlszustand_fuer(int modulart, bool offen);
 
-// The extension of a native file name, from the last "." of its name on,
-// upper-cased (CP1252); "" when the name has none.
-std::string Endung_gross(const std::string& pfad);
 // True when a file (not a folder) of that native name exists.
 bool Datei_vorhanden(const std::string& pfad);
 // The program's folder with its trailing "/".

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/cp1252.h"
 #include "store/text.h"
 
 namespace orvek {
@@ -29,17 +30,27 @@ int errno_ergebnis(int e, int sonst) {
   }
 }
 
-bool endet_auf(std::string_view name, std::string_view endung) {
-  if (name.size() < endung.size()) return false;
-  return Grossschreibung(name.substr(name.size() - endung.size())) == endung;
-}
 }  // namespace
 
 Ein_Ausgabe_Fehler::Ein_Ausgabe_Fehler(int code)
     : std::runtime_error("E/A-Fehler " + std::to_string(code)), code_(code) {}
 
-bool Ist_WBP(std::string_view name) { return endet_auf(name, ".WBP"); }
-bool Ist_WBB(std::string_view name) { return endet_auf(name, ".WBB"); }
+size_t Endungspunkt(std::string_view pfad) {
+  const size_t schraeg = pfad.find_last_of('/');
+  const size_t namensanfang = schraeg == std::string_view::npos ? 0 : schraeg + 1;
+  const size_t punkt = pfad.find_last_of('.');
+  if (punkt == std::string_view::npos || punkt <= namensanfang) return std::string_view::npos;
+  return punkt;
+}
+
+std::string Endung_gross(std::string_view pfad) {
+  const size_t punkt = Endungspunkt(pfad);
+  if (punkt == std::string_view::npos) return {};
+  return Grossschreibung(utf8_zu_cp1252(pfad.substr(punkt)));
+}
+
+bool Ist_WBP(std::string_view pfad) { return Endung_gross(pfad) == ".WBP"; }
+bool Ist_WBB(std::string_view pfad) { return Endung_gross(pfad) == ".WBB"; }
 
 void Satz_kodieren(std::string_view zeile, char (&satz)[Satzgroesse]) {
   std::memset(satz, 0, Satzgroesse);

@@ -35,9 +35,15 @@ class Ein_Ausgabe_Fehler : public std::runtime_error {
   int code_;
 };
 
-// True when the name ends in ".WBP" or ".WBB" (case-insensitive).
-bool Ist_WBP(std::string_view name);
-bool Ist_WBB(std::string_view name);
+// Position of the extension's "." in a native path: the last "." of its
+// file name; npos when the name has none (a name that only begins with "."
+// has none, and a "." in a folder name does not count).
+size_t Endungspunkt(std::string_view pfad);
+// The extension from that "." on, upper-cased as CP1252; "" when none.
+std::string Endung_gross(std::string_view pfad);
+// True when the file name's extension is ".WBP" or ".WBB" (any case).
+bool Ist_WBP(std::string_view pfad);
+bool Ist_WBB(std::string_view pfad);
 
 class Satzdatei {
  public:

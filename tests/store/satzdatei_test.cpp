@@ -120,4 +120,7 @@ TEST(Endungen, WBP_und_WBB_ohne_Gross_Klein) {
   EXPECT_FALSE(Ist_WBP("wbp"));
   EXPECT_TRUE(Ist_WBB("run.wBb"));
   EXPECT_FALSE(Ist_WBB("run.wbbx"));
+  // Only the file name's own extension counts.
+  EXPECT_FALSE(Ist_WBP("/daten.wbp/liste"));
+  EXPECT_FALSE(Ist_WBP("/daten/.wbp"));
 }
