@@ -16,7 +16,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Mauszeiger,
                     public plattform::Nachrichten,
                     public plattform::Dateidialoge,
-                    public plattform::Desktop {
+                    public plattform::Desktop,
+                    public plattform::Zwischenablage {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -35,6 +36,8 @@ class Qtplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  std::string Text() override;
+  void Text_setzen(const std::string& text) override;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German

@@ -32,7 +32,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Mauszeiger,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
-                        public plattform::Desktop {
+                        public plattform::Desktop,
+                        public plattform::Zwischenablage {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -67,6 +68,8 @@ class Skriptplattform : public plattform::Dialoge,
   // Desktop: every target handed over, and the result reported.
   std::vector<std::string> geoeffnet;
   bool desktop_ergebnis = true;
+  // The clipboard's text, read and written by the clipboard service.
+  std::string zwischenablage_text;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -79,6 +82,8 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  std::string Text() override { return zwischenablage_text; }
+  void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
 
  private:
   std::string Dateiantwort();
