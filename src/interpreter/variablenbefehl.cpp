@@ -24,9 +24,13 @@ bool J_Zeile::Pflicht(std::string_view name) {
 bool J_Zeile::Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
                         std::string_view art) {
   if (Variable_speichern(name, wert, sicherheit, art) >= 0) return true;
+  Stapel_voll();
+  return false;
+}
+
+void J_Zeile::Stapel_voll() {
   Lauf.FHR_Fehler(24, n, true);
   Ende = true;
-  return false;
 }
 
 bool J_Zeile::Zahl_speichern(std::string_view name, double x) {

@@ -66,6 +66,8 @@ class J_Zeile {
                  std::string_view art = "02");
   // Stores the number form of x.
   bool Zahl_speichern(std::string_view name, double x);
+  // Reports error 24 for this line and ends the task (no room for a result).
+  void Stapel_voll();
 
   // Reads B's columns 41-58 (a number or a bracket name) through the
   // operand fetch into x. False, with x untouched, when nothing was read:

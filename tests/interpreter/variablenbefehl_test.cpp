@@ -1,40 +1,11 @@
 // The J-line loop and the assignments.
 #include "interpreter/aufgaben.h"
-#include "lauf_hilfe.h"
+#include "variablen_hilfe.h"
 
 namespace orvek::test {
 namespace {
 
-// Errors are shown without the question for the trace window.
-class Variablenbefehl_Lauf : public Lauf_Test {
- protected:
-  void SetUp() override {
-    Lauf_Test::SetUp();
-    Modulart = 0;
-  }
-  // Loads the V task below: source lines through the checker, lines of 82
-  // columns as they stand.
-  void V_Laden(const std::vector<std::string>& j) {
-    std::vector<std::string> zeilen;
-    for (const auto& q : V_Aufgabe(j)) zeilen.push_back(q.size() == 82 ? q : P(q));
-    Laden(zeilen);
-  }
-  // A rule A that fires and runs its V task with the J lines `j`; then the
-  // goal. The first J line is line 8 (1-based).
-  static std::vector<std::string> V_Aufgabe(const std::vector<std::string>& j) {
-    std::vector<std::string> q = {"Z ZIEL",        "F START (99) . ja", "R A . ja",
-                                  "U START (99) . ja", "R ZIEL . fertig", "U A (99) . ja",
-                                  "V A . ja"};
-    q.insert(q.end(), j.begin(), j.end());
-    q.push_back("K ende");
-    return q;
-  }
-};
-
-// A J line in run form as the checker would never write it.
-std::string J_roh(std::string_view a, char op, std::string_view b) {
-  return Roh("J " + Auffuellen(a, 30) + std::string(6, ' ') + op + " " + Auffuellen(b, 30));
-}
+using Variablenbefehl_Lauf = Variablen_Test;
 
 TEST_F(Variablenbefehl_Lauf, VTaskRunsItsJLinesAndTheRunGoesOn) {
   V_Laden({"J +A . Hallo$Welt", "J [+X] . (12.5)", "J +B . $(1)"});
@@ -129,16 +100,8 @@ TEST_F(Variablenbefehl_Lauf, OperationsNotInThisBuildStopTheRunNamingThem) {
 
 // ---- assignments ----
 
-struct Zuweisungsfall {
-  const char* name;
-  std::vector<std::string> j;          // J lines (source form)
-  std::string variable;                // variable looked at afterwards
-  std::optional<std::string> wert;     // its trimmed value, or missing
-  std::vector<std::string> titel;      // boxes shown
-};
-
 TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
-  const Zuweisungsfall faelle[] = {
+  Faelle_pruefen({
       {"StoreIntoBracketNameLowerCase",
        {"J +W . 12.5", J_roh("+N", '.', "[+zahl]"), "J +W > +N"},
        Klammer("+ZAHL"), "(          12.500)", {}},
@@ -172,15 +135,7 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
       {"LoadMissingAIsErrorSeventeen",
        {"J +FEHLT < +R"},
        "+R", std::nullopt, {"Fehlermeldung in Zeile: 8"}},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.name);
-    SetUp();
-    V_Laden(f.j);
-    Starten();
-    EXPECT_EQ(Titel(), f.titel);
-    EXPECT_EQ(Wert(f.variable), f.wert);
-  }
+  });
 }
 
 TEST_F(Variablenbefehl_Lauf, IndirectStoreBeepsAfterEachLine) {
