@@ -1,0 +1,7 @@
+#include "interpreter/variablenbefehl.h"
+
+namespace orvek {
+
+void Zieloperation_ausfuehren(J_Zeile& z) { z.Nicht_verfuegbar("J " + std::string(1, z.Operation())); }
+
+}  // namespace orvek
