@@ -46,8 +46,9 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop {
+              public Desktop, public Druckeinrichtung {
  public:
+  bool Drucker_waehlen(const std::string&) override { return false; }
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
@@ -75,13 +76,13 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage};
+                      &eigene_zwischenablage, &stumm, &Sqlite_datenbank()};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage};
+                      &eigene_zwischenablage, &stumm, &Sqlite_datenbank()};
 }
 
 }  // namespace orvek::plattform

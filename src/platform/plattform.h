@@ -3,8 +3,10 @@
 // service is a small interface; the program installs the Qt/Linux
 // implementations at start, tests install scripted ones. Text crossing these
 // interfaces is CP1252 bytes, like everywhere else in the system.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvek::plattform {
 
@@ -99,11 +101,41 @@ class Zwischenablage {
   virtual void Text_setzen(const std::string& text) = 0;
 };
 
+// The printer-setup dialog on the current printer, the one that printed
+// output uses. Confirming makes the chosen printer the current one;
+// cancelling changes nothing. A PDF printer without an output file is offered
+// `pdf_vorschlag` (a native path). True when a printer was chosen.
+class Druckeinrichtung {
+ public:
+  virtual ~Druckeinrichtung() = default;
+  virtual bool Drucker_waehlen(const std::string& pdf_vorschlag) = 0;
+};
+
+// SQL on database files. Every call opens the file, runs one statement and
+// closes the file again.
+struct Datenbankergebnis {
+  bool ok = false;
+  int spalten = 0;                 // columns of a row-returning statement
+  std::vector<std::string> werte;  // row by row, `spalten` a row (CP1252)
+  bool zu_gross = false;           // more than the values asked for: not read
+  std::string fehler;              // why it failed (CP1252)
+};
+class Datenbank {
+ public:
+  virtual ~Datenbank() = default;
+  // `datei` names an existing database file by an absolute native path; it
+  // is never created. `sql` (CP1252) must hold exactly one statement. With
+  // `zeilen` the statement must return columns, and at most `hoechstens`
+  // values are read; without, it runs to its end and nothing is read.
+  virtual Datenbankergebnis Ausfuehren(const std::string& datei, const std::string& sql,
+                                       bool zeilen, size_t hoechstens) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
-// process's own).
+// process's own, a printer set-up that cancels, SQLite databases).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -113,6 +145,8 @@ struct Dienste {
   Dateidialoge* dateidialoge;
   Desktop* desktop;
   Zwischenablage* zwischenablage;
+  Druckeinrichtung* druckeinrichtung;
+  Datenbank* datenbank;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -126,5 +160,10 @@ inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
 inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
+inline Druckeinrichtung& druckeinrichtung() { return *dienste().druckeinrichtung; }
+inline Datenbank& datenbank() { return *dienste().datenbank; }
+
+// The database service on SQLite files, which every platform installs.
+Datenbank& Sqlite_datenbank();
 
 }  // namespace orvek::plattform

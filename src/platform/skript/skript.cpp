@@ -3,7 +3,8 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this};
+  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this,
+                                            this, &plattform::Sqlite_datenbank()};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -72,6 +73,11 @@ std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
 bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
   geoeffnet.push_back(ziel);
   return desktop_ergebnis;
+}
+
+bool Skriptplattform::Drucker_waehlen(const std::string& pdf_vorschlag) {
+  druckeinrichtungen.push_back(pdf_vorschlag);
+  return druckeinrichtung_annehmen;
 }
 
 }  // namespace orvek::skript

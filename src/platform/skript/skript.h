@@ -33,7 +33,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
                         public plattform::Desktop,
-                        public plattform::Zwischenablage {
+                        public plattform::Zwischenablage,
+                        public plattform::Druckeinrichtung {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -70,6 +71,10 @@ class Skriptplattform : public plattform::Dialoge,
   bool desktop_ergebnis = true;
   // The clipboard's text, read and written by the clipboard service.
   std::string zwischenablage_text;
+  // Printer set-up: the PDF preset of every dialog shown, and the answer
+  // (false: cancelled). Databases are real SQLite files.
+  std::vector<std::string> druckeinrichtungen;
+  bool druckeinrichtung_annehmen = false;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -84,6 +89,7 @@ class Skriptplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override { return zwischenablage_text; }
   void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
+  bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
 
  private:
   std::string Dateiantwort();
