@@ -119,12 +119,12 @@ void Ausfuehren(J_Zeile& z) {
 
     // Message box, clipboard, printer setup and mail.
     case 'M': case '\xBB': case '\xAB': case 'R': case ' ':
-      Nicht_verfuegbar(z);
+      Dialogoperation_ausfuehren(z);
       break;
 
     // Database queries.
     case '\xC4':
-      Nicht_verfuegbar(z);
+      Datenbankoperation_ausfuehren(z);
       break;
 
     // Any other character: no operation.

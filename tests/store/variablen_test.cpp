@@ -359,3 +359,51 @@ TEST_F(Feldindex_Test, Suchen_ohne_Klammer_laesst_Feldindex_stehen) {
   Variable_suchen("+A");
   EXPECT_EQ(Feldindex, 5);
 }
+
+// A long text replaced by one of as many parts keeps the stack as it was,
+// and the history receives what the rearranging moves write.
+TEST_F(Variablen_Test, Langtext_gleicher_Laenge_Stapel_und_Speicherungen) {
+  struct Fall {
+    const char* titel;
+    int teile;   // parts of the old and the new text
+    int darueber;  // entries above it
+    std::vector<std::string> speicherungen;  // newest first: name=value
+  };
+  const std::vector<Fall> faelle = {
+      {"ein Teil, drei darueber", 1, 3,
+       {"++T1=bbb", "+X1=x1", "+X2=x2", "+X3=x3", "+X3=x3", "+X2=x2", "+X1=x1", "+X3=x3",
+        "+X2=x2", "+X1=x1", "++T1=aaa", "+VORHER=v", "=", "=", "=", "=", "=", "=", "=", "="}},
+      {"zwei Teile, zwei darueber", 2, 2,
+       {"++T2=bbb", "++T1=bbb", "+X1=x1", "+X1=x1", "+X2=x2", "+X1=x1", "+X2=x2",
+        "+X2=x2", "+X1=x1", "+X2=x2", "+X1=x1", "++T2=aaa", "++T1=aaa", "+VORHER=v", "=", "=",
+        "=", "=", "=", "="}},
+      {"ein Teil, 25 darueber", 1, 25,
+       {"++T1=bbb", "+X1=x1", "+X2=x2", "+X3=x3", "+X4=x4", "+X5=x5", "+X6=x6",
+        "+X7=x7", "+X8=x8", "+X9=x9", "+X10=x10", "+X11=x11", "+X12=x12", "+X13=x13",
+        "+X14=x14", "+X15=x15", "+X16=x16", "+X17=x17", "+X18=x18", "+X19=x19"}},
+      {"drei Teile, einer darueber", 3, 1,
+       {"++T3=bbb", "++T2=bbb", "++T1=bbb", "+X1=x1", "+X1=x1", "+X1=x1", "+X1=x1",
+        "+X1=x1", "+X1=x1", "+X1=x1", "+X1=x1", "++T3=aaa", "++T2=aaa", "++T1=aaa",
+        "+VORHER=v", "=", "=", "=", "=", "="}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    SetUp();
+    Speichern(N30("+VORHER"), "v");
+    Speichern("++T", std::string(static_cast<size_t>(30 * f.teile - 5), 'a'));
+    for (int k = 1; k <= f.darueber; ++k) Speichern(N30("+X" + std::to_string(k)), "x" + std::to_string(k));
+    const auto namen = Stapelnamen();
+    Speichern("++T", std::string(static_cast<size_t>(30 * f.teile - 2), 'b'));
+    EXPECT_EQ(Stapelnamen(), namen);
+    ASSERT_TRUE(Variable_suchen("++T"));
+    EXPECT_EQ(Rechts_kuerzen(Variablenwert), std::string(static_cast<size_t>(30 * f.teile - 2), 'b'));
+    std::vector<std::string> verlauf;
+    for (int k = 1; k <= Anzahl_Speicherungen; ++k) {
+      const std::string& s = Letzte_Speicherungen[static_cast<size_t>(k)];
+      std::string w = Rechts_kuerzen(Spalten(s, 32, 61));
+      if (w.size() > 3) w = w.substr(0, 3);
+      verlauf.push_back(Rechts_kuerzen(Spalten(s, 1, 30)) + "=" + w);
+    }
+    EXPECT_EQ(verlauf, f.speicherungen);
+  }
+}
