@@ -41,8 +41,8 @@ struct Umgebung {
   int basis = 0;
 
   Umgebung() {
-    ordner = std::filesystem::temp_directory_path() /
-             ("orvek_bench_sql_" + std::to_string(::getpid()));
+    ordner =
+        std::filesystem::temp_directory_path() / ("orvek_bench_sql_" + std::to_string(::getpid()));
     std::filesystem::create_directories(ordner);
     const std::string db = (ordner / "daten.db").string();
     std::filesystem::remove(db);

@@ -34,7 +34,9 @@ size_t Stapelraum() {
   return static_cast<size_t>(std::max(0, groesse - 1 - Variablen_Basis));
 }
 
-void Fehler_melden() { plattform::dialoge().Meldung(Sql_Fehler, Anwendungstitel, plattform::MB_OK); }
+void Fehler_melden() {
+  plattform::dialoge().Meldung(Sql_Fehler, Anwendungstitel, plattform::MB_OK);
+}
 
 }  // namespace
 

@@ -30,7 +30,8 @@ void Meldungsfenster(J_Zeile& z) {
   std::optional<std::string> titel, text;
   if (J_Zeile::Suchen(z.A())) titel = Variablenwert;
   if (titel && J_Zeile::Suchen(z.B())) text = Variablenwert;
-  const unsigned flags = plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
+  const unsigned flags =
+      plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
   if (text)
     plattform::dialoge().Meldung(Kuerzen_auf(*text, Meldungslaenge),
                                  Kuerzen_auf(*titel, Meldungslaenge), flags);
@@ -42,7 +43,8 @@ void Meldungsfenster(J_Zeile& z) {
 
 // "»": the clipboard := A's trimmed value.
 void In_die_Zwischenablage(J_Zeile& z) {
-  if (auto a = Getrimmt(z.A())) plattform::zwischenablage().Text_setzen(Zeilenenden_nach_aussen(*a));
+  if (auto a = Getrimmt(z.A()))
+    plattform::zwischenablage().Text_setzen(Zeilenenden_nach_aussen(*a));
 }
 
 // "«": A := the clipboard's text ("" when it holds none).

@@ -62,8 +62,7 @@ class Sqlite : public Datenbank {
     // Only an existing file by its absolute name: no in-memory or temporary
     // database, no URI, nothing made by the open.
     struct stat st {};
-    if (datei.empty() || datei[0] != '/' || ::stat(datei.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
+    if (datei.empty() || datei[0] != '/' || ::stat(datei.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       return Fehler("Datenbankdatei nicht gefunden");
     sqlite3* roh = nullptr;
     const int rc = sqlite3_open_v2(datei.c_str(), &roh, SQLITE_OPEN_READWRITE, nullptr);
@@ -85,8 +84,8 @@ class Sqlite : public Datenbank {
     while (rest && rest < ende) {
       sqlite3_stmt* weitere = nullptr;
       const char* danach = nullptr;
-      const int r = sqlite3_prepare_v2(db.get(), rest, static_cast<int>(ende - rest), &weitere,
-                                       &danach);
+      const int r =
+          sqlite3_prepare_v2(db.get(), rest, static_cast<int>(ende - rest), &weitere, &danach);
       Anweisung w(weitere);
       if (r != SQLITE_OK || w) return Fehler("Mehr als eine SQL-Anweisung");
       if (danach == rest) break;

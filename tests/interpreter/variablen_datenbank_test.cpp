@@ -84,8 +84,7 @@ TEST_F(Datenbank_Lauf, SelectFillsCountersAndFieldVariables) {
   EXPECT_EQ(Datenbanknamen(),
             (std::vector<std::string>{"++DB_1_{1}1", "++DB_2_{1}1", "++DB_3_{1}1", "++DB_4_{1}1",
                                       "++DB_1_{2}1", "++DB_2_{2}1", "++DB_3_{2}1", "++DB_4_{2}1",
-                                      "++DB_1_{3}1", "++DB_2_{3}1", "++DB_3_{3}1",
-                                      "++DB_4_{3}1"}));
+                                      "++DB_1_{3}1", "++DB_2_{3}1", "++DB_3_{3}1", "++DB_4_{3}1"}));
   EXPECT_EQ(Wert("+DANACH"), "ja");
   EXPECT_EQ(Ergebnisse(), std::vector<std::string>{"fertig 99"});
 }

@@ -1,6 +1,7 @@
 // Variable commands for the desktop: message box, clipboard, printer set-up
 // and mail.
 #include "interpreter/variablen_dialoge.h"
+
 #include "variablen_hilfe.h"
 
 namespace orvek::test {
@@ -136,7 +137,9 @@ TEST(Mailtext, PartsAsTheyStand) {
       {"cc without bcc",
        {"a@b.de", "Gru\xDF", "c@d.de", {}, "Hallo"},
        "mailto:a@b.de?subject=Gru\xDF&CC=c@d.de&body=Hallo"},
-      {"empty parts still named", {"a@b.de", "", "", "", ""}, "mailto:a@b.de?subject=&CC=&BCC=&body="},
+      {"empty parts still named",
+       {"a@b.de", "", "", "", ""},
+       "mailto:a@b.de?subject=&CC=&BCC=&body="},
       {"& # %xx ? in the subject",
        {"a@b.de", "Preis & Leistung #1 50%20 ?", {}, "x@y.de", {}},
        "mailto:a@b.de?subject=Preis & Leistung #1 50%20 ?&BCC=x@y.de&body="},
@@ -154,8 +157,9 @@ TEST(Mailtext, PartsAsTheyStand) {
 }
 
 TEST_F(Dialoge_Test, MailGoesToTheDesktopAsUtf8) {
-  V_Laden({"J ++ORVEK_E_MAIL_ADRESSE . info@m\xFCller.de", "J ++ORVEK_E_MAIL_BETREFF . Anfrage$&$Co",
-           "J ++ORVEK_E_MAIL_CC . chef@firma.de", "J ++ORVEK_E_MAIL_TEXT . Guten$Tag,",
+  V_Laden({"J ++ORVEK_E_MAIL_ADRESSE . info@m\xFCller.de",
+           "J ++ORVEK_E_MAIL_BETREFF . Anfrage$&$Co", "J ++ORVEK_E_MAIL_CC . chef@firma.de",
+           "J ++ORVEK_E_MAIL_TEXT . Guten$Tag,",
            "J ++ORVEK_E_MAIL_TEXT - <RETURN>", "J ++ORVEK_E_MAIL_TEXT - Gr\xFC\xDF" "e",
            "J +A $ +B", "J +DANACH . ja"});
   Starten();

@@ -38,8 +38,8 @@ TEST_F(Datenbank_Test, SelectGivesEveryValueAsText) {
   ASSERT_TRUE(e.ok) << e.fehler;
   EXPECT_EQ(e.spalten, 4);
   // Texts in CP1252, NULL as "", reals and integers as SQLite writes them.
-  EXPECT_EQ(e.werte, (Werte{"M\xFCller", "K\xF6ln", "12.5", "1",     //
-                            "Meier", "", "12.0", "2",                //
+  EXPECT_EQ(e.werte, (Werte{"M\xFCller", "K\xF6ln", "12.5", "1",  //
+                            "Meier", "", "12.0", "2",             //
                             "Schmidt", "Bonn", "", "3"}));
 }
 
@@ -101,10 +101,11 @@ TEST_F(Datenbank_Test, OnlyExistingFilesByAbsoluteNameAreOpened) {
   const std::string kein_sqlite = (ordner / "text.db").string();
   Datei_schreiben(kein_sqlite, {"K keine Datenbank"});
   for (const std::string& name :
-       {fehlt, std::string(), std::string(":memory:"), std::string("kunden.db"),
-        "file:" + datei, ordner.string(), kein_sqlite}) {
+       {fehlt, std::string(), std::string(":memory:"), std::string("kunden.db"), "file:" + datei,
+        ordner.string(), kein_sqlite}) {
     SCOPED_TRACE(name);
-    const auto e = plattform::Sqlite_datenbank().Ausfuehren(name, "SELECT nr FROM kunden", true, 10);
+    const auto e =
+        plattform::Sqlite_datenbank().Ausfuehren(name, "SELECT nr FROM kunden", true, 10);
     EXPECT_FALSE(e.ok);
   }
   EXPECT_FALSE(std::filesystem::exists(fehlt));

@@ -365,8 +365,8 @@ TEST_F(Feldindex_Test, Suchen_ohne_Klammer_laesst_Feldindex_stehen) {
 TEST_F(Variablen_Test, Langtext_gleicher_Laenge_Stapel_und_Speicherungen) {
   struct Fall {
     const char* titel;
-    int teile;   // parts of the old and the new text
-    int darueber;  // entries above it
+    int teile;                               // parts of the old and the new text
+    int darueber;                            // entries above it
     std::vector<std::string> speicherungen;  // newest first: name=value
   };
   const std::vector<Fall> faelle = {
@@ -389,14 +389,17 @@ TEST_F(Variablen_Test, Langtext_gleicher_Laenge_Stapel_und_Speicherungen) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.titel);
     SetUp();
+    const std::string alt(static_cast<size_t>(30 * f.teile - 5), 'a');
+    const std::string neu(static_cast<size_t>(30 * f.teile - 2), 'b');
     Speichern(N30("+VORHER"), "v");
-    Speichern("++T", std::string(static_cast<size_t>(30 * f.teile - 5), 'a'));
-    for (int k = 1; k <= f.darueber; ++k) Speichern(N30("+X" + std::to_string(k)), "x" + std::to_string(k));
+    Speichern("++T", alt);
+    for (int k = 1; k <= f.darueber; ++k)
+      Speichern(N30("+X" + std::to_string(k)), "x" + std::to_string(k));
     const auto namen = Stapelnamen();
-    Speichern("++T", std::string(static_cast<size_t>(30 * f.teile - 2), 'b'));
+    Speichern("++T", neu);
     EXPECT_EQ(Stapelnamen(), namen);
     ASSERT_TRUE(Variable_suchen("++T"));
-    EXPECT_EQ(Rechts_kuerzen(Variablenwert), std::string(static_cast<size_t>(30 * f.teile - 2), 'b'));
+    EXPECT_EQ(Rechts_kuerzen(Variablenwert), neu);
     std::vector<std::string> verlauf;
     for (int k = 1; k <= Anzahl_Speicherungen; ++k) {
       const std::string& s = Letzte_Speicherungen[static_cast<size_t>(k)];
