@@ -28,6 +28,11 @@ void Indirekt_speichern(J_Zeile& z) {
   const std::string a = J_Zeile::Suchen(z.A()) ? Rechts_kuerzen(Variablenwert) : std::string();
   if (!z.Pflicht(z.B())) return;
   const std::string b = Rechts_kuerzen(Variablenwert);
+  // A blank name names no variable.
+  if (b.empty()) {
+    z.Operanden_ok = false;
+    return;
+  }
   const std::string ziel = Zielname_aus(b);
   std::string wert = a;
   if (Spalte(b, 1) == '[') {

@@ -123,6 +123,9 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
       {"StoreMissingNameVariableIsErrorSeventeen",
        {"J +W . Wert", "J +W > +FEHLT"},
        Auffuellen("", 30), std::nullopt, {"Fehlermeldung in Zeile: 9"}},
+      {"StoreUnderBlankNameIsErrorSeventeen",
+       {"J +W . Wert", "J +N . $", "J +W > +N"},
+       Auffuellen("", 30), std::nullopt, {"Fehlermeldung in Zeile: 10"}},
       {"LoadValueOfNamedVariable",
        {"J +Q . Inhalt", "J +N . +q", "J +N < +R"},
        "+R", "Inhalt", {}},
@@ -136,6 +139,21 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
        {"J +FEHLT < +R"},
        "+R", std::nullopt, {"Fehlermeldung in Zeile: 8"}},
   });
+}
+
+TEST_F(Variablenbefehl_Lauf, IndirectStoreNeverWritesABlankName) {
+  for (const char* name_zeile : {"J +N . $", "J +N . x"}) {
+    SCOPED_TRACE(name_zeile);
+    SetUp();
+    // "x": +N exists, but the line names +FEHLT.
+    const bool leer = name_zeile[7] == '$';
+    V_Laden({"J +W . Wert", name_zeile, leer ? "J +W > +N" : "J +W > +FEHLT"});
+    Starten();
+    EXPECT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 10"});
+    const auto namen = Stapelnamen();
+    EXPECT_EQ(std::count(namen.begin(), namen.end(), ""), 0);
+    EXPECT_EQ(pf->piepse, 1);  // the error's beep only
+  }
 }
 
 TEST_F(Variablenbefehl_Lauf, IndirectStoreBeepsAfterEachLine) {
