@@ -39,8 +39,8 @@ void Indirekt_speichern(J_Zeile& z) {
     // The value in the number form; a value that is no number gives 0.
     const std::string s = Spalte(a, 1) == '(' ? a : "(" + a + ")";
     double x = 0;
-    const bool zahl =
-        s.size() >= 2 && s.back() == ')' && Zahl_lesen(Copy(s, 2, static_cast<int>(s.size()) - 2), x) == 0;
+    const bool zahl = s.size() >= 2 && s.back() == ')' &&
+                      Zahl_lesen(Copy(s, 2, static_cast<int>(s.size()) - 2), x) == 0;
     if (zahl && !(x >= Zahl_Untergrenze && x <= Zahl_Obergrenze)) {
       z.Lauf.FHR_Fehler(2, z.n, true);
       return;
