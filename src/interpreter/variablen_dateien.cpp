@@ -3,11 +3,12 @@
 // relative to the folder of the running knowledge base (never the process's
 // current folder) and mapped through Pfad_abbilden; the file work itself is
 // done by the platform's file layer.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "interpreter/tform5.h"
 #include "interpreter/variablenbefehl.h"
@@ -27,6 +28,7 @@ constexpr unsigned Warnung = 0x1030;  // OK, exclamation, system-modal
 constexpr unsigned Frage = 0x1024;    // Yes and No, question, system-modal
 constexpr size_t Laenge_H = 800;      // longest name "H" hands to the desktop
 constexpr size_t Laenge_I = 255;      // and "I"
+constexpr const char* Ueberschreiben_Frage = "Vorhandene Textdatei \xFC" "berschreiben ?";
 
 // ---- names -------------------------------------------------------------------
 
@@ -99,7 +101,8 @@ void Namensteil(J_Zeile& z) {
       r = plattform::Pfad_zu_text(Quellpfad);
     } else if (teil == "++ORVEK_QUELLPFAD_WB") {
       const std::string ordner = Laufordner();
-      if (!ordner.empty()) r = plattform::Pfad_zu_text(ordner.back() == '/' ? ordner : ordner + "/");
+      if (!ordner.empty())
+        r = plattform::Pfad_zu_text(ordner.back() == '/' ? ordner : ordner + "/");
     } else if (teil == "++ORVEK_QUELLPFAD+WB") {
       r = plattform::Pfad_zu_text(Folgedatei);
     }
@@ -169,8 +172,8 @@ void Text_speichern(J_Zeile& z) {
   if (!name.empty()) {
     pfad = Pfad(Textdateiname(name));
     if (plattform::Datei_vorhanden(pfad) &&
-        plattform::dialoge().Meldung("Vorhandene Textdatei \xFC" "berschreiben ?", "Fehlermeldung!",
-                                     Frage) != plattform::ID_YES)
+        plattform::dialoge().Meldung(Ueberschreiben_Frage, "Fehlermeldung!", Frage) !=
+            plattform::ID_YES)
       return;
   }
   if (!J_Zeile::Suchen(z.B())) return;
@@ -235,8 +238,9 @@ void Programm_starten(J_Zeile& z) {
   Verborgen v(z);
   const plattform::Programmaufruf aufruf = plattform::Aufruf_bilden(befehl, Laufordner());
   const std::string ordner = ordner_text.empty() ? Laufordner() : Pfad(ordner_text);
-  const bool ok = !aufruf.programm.empty() && Ist_Ordner(ordner.empty() ? "." : ordner) &&
-                  plattform::programme().Programm_starten(aufruf.programm, aufruf.argumente, ordner);
+  const bool ok =
+      !aufruf.programm.empty() && Ist_Ordner(ordner.empty() ? "." : ordner) &&
+      plattform::programme().Programm_starten(aufruf.programm, aufruf.argumente, ordner);
   if (!ok) Warnen("Externes Programm konnte nicht ausgef\xFChrt werden !");
 }
 

@@ -94,8 +94,10 @@ bool Kopie_ohne_ersetzen(int fd, mode_t modus, const std::string& neu) {
   std::vector<char> puffer(Kopierpuffer);
   while (ok) {
     const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
-    if (n < 0) ok = false;
-    else if (n > 0) ok = Schreib_alles(aus, puffer.data(), static_cast<size_t>(n));
+    if (n < 0)
+      ok = false;
+    else if (n > 0)
+      ok = Schreib_alles(aus, puffer.data(), static_cast<size_t>(n));
     if (n < static_cast<ssize_t>(puffer.size())) break;
   }
   if (ok) ok = ::fsync(aus) == 0;
@@ -133,7 +135,8 @@ bool Muster_passt(std::string_view m, std::string_view n) {
         neu[j] = bisher;
       }
     } else {
-      const bool darf_fehlen = c == '?' && (i + 1 == m.size() || m[i + 1] == '.' || m[i + 1] == '?');
+      const bool darf_fehlen =
+          c == '?' && (i + 1 == m.size() || m[i + 1] == '.' || m[i + 1] == '?');
       for (size_t j = 0; j <= n.size(); ++j) {
         if (!moeglich[j]) continue;
         if (j < n.size() && (c == '?' || n[j] == c)) neu[j + 1] = 1;
@@ -213,7 +216,8 @@ bool Schreibgeschuetzt(const std::string& pfad) {
 }
 
 bool Gleiche_Datei(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -233,8 +237,10 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
   std::vector<char> puffer(Kopierpuffer);
   while (ok) {
     const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
-    if (n < 0) ok = false;
-    else if (n > 0) ok = aus.schreiben(puffer.data(), static_cast<size_t>(n)) == EA_OK;
+    if (n < 0)
+      ok = false;
+    else if (n > 0)
+      ok = aus.schreiben(puffer.data(), static_cast<size_t>(n)) == EA_OK;
     if (n < static_cast<ssize_t>(puffer.size())) break;
   }
   ::close(fd);
@@ -309,7 +315,8 @@ int Dateien_loeschen(const std::string& ordner, std::string_view maske) {
     if (Maske_passt(maske, utf8_zu_cp1252(name))) treffer.emplace_back(name);
   }
   ::closedir(d);
-  const std::string vorn = ordner.empty() ? std::string() : (ordner.back() == '/' ? ordner : ordner + "/");
+  const std::string vorn =
+      ordner.empty() ? std::string() : (ordner.back() == '/' ? ordner : ordner + "/");
   int geloescht = 0;
   for (const auto& name : treffer)
     if (Datei_loeschen(vorn + name)) ++geloescht;
