@@ -14,7 +14,9 @@ bool Konvertierfehler(J_Zeile& z, bool fehler) {
 }
 
 // N[von..bis] of the 16-column number field (characters 2-17 of a value).
-std::string Feld(std::string_view wert, int von, int bis) { return Spalten(wert, von + 1, bis + 1); }
+std::string Feld(std::string_view wert, int von, int bis) {
+  return Spalten(wert, von + 1, bis + 1);
+}
 
 // The leading positions of the number field that must be blank for a date
 // or time number: a sign or further digits there make it none.
@@ -46,9 +48,12 @@ void Zuweisen(J_Zeile& z) {
     auto endet = [&t](std::string_view e) {
       return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
     };
-    if (endet(".000")) t.resize(t.size() - 4);
-    else if (endet("00")) t.resize(t.size() - 2);
-    else if (endet("0")) t.resize(t.size() - 1);
+    if (endet(".000"))
+      t.resize(t.size() - 4);
+    else if (endet("00"))
+      t.resize(t.size() - 2);
+    else if (endet("0"))
+      t.resize(t.size() - 1);
     z.Speichern(z.A(), t);
     return;
   }
@@ -63,7 +68,8 @@ void Datum_umwandeln(J_Zeile& z) {
     const auto d = Datumstext_lesen(v);
     if (d) {
       const std::string f = Datumstext(*d);
-      Operandentext = std::string(6, ' ') + Copy(f, 7, 4) + Copy(f, 4, 2) + "." + Copy(f, 1, 2) + "0";
+      Operandentext =
+          std::string(6, ' ') + Copy(f, 7, 4) + Copy(f, 4, 2) + "." + Copy(f, 1, 2) + "0";
     } else {
       Operandentext = "           0.000";
     }
@@ -86,7 +92,8 @@ void Zeit_umwandeln(J_Zeile& z) {
     const auto u = Zeittext_lesen(v);
     if (u) {
       const std::string f = Zeittext(*u);
-      Operandentext = std::string(8, ' ') + Copy(f, 1, 2) + Copy(f, 4, 2) + "." + Copy(f, 7, 2) + "0";
+      Operandentext =
+          std::string(8, ' ') + Copy(f, 1, 2) + Copy(f, 4, 2) + "." + Copy(f, 7, 2) + "0";
     } else {
       Operandentext = "           0.000";
     }

@@ -36,11 +36,11 @@ std::vector<Zielwert> Zielwerte() {
 // "Q" : ++ZIELE{1..k} := value, blank, certainty of each goal value in the
 // order B names (1 stack order, 2 ascending, 3 descending certainty).
 void Zielliste(J_Zeile& z) {
+  std::vector<Zielwert> werte = Zielwerte();
   if (!z.Speichern(Element(1), "Keine Ziele gefunden !")) return;
+  // A mode that cannot be read lists nothing.
   double m = 0;
-  if (!z.B_als_Zahl(m)) m = 0;
-  std::vector<Zielwert> werte;
-  if (m == 1 || m == 2 || m == 3) werte = Zielwerte();
+  if (!z.B_als_Zahl(m) || (m != 1 && m != 2 && m != 3)) werte.clear();
   // The ordered lists hold the certainties 0..99 only.
   if (m == 2 || m == 3)
     std::erase_if(werte, [](const Zielwert& w) { return w.zahl < 0 || w.zahl > 99; });

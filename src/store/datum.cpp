@@ -37,7 +37,9 @@ int Ziffern(std::string_view t) {
   return n;
 }
 
-std::string Zweistellig(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+std::string Zweistellig(int n) {
+  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
 
 }  // namespace
 

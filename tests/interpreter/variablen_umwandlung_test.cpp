@@ -35,6 +35,11 @@ TEST_F(Umwandlungstabelle, Dates) {
   Pruefen({
       {"TextToNumber", {"J +T . 15.01.2024", "J [+D] D +T"}, Klammer("+D"), "(      202401.150)", "0"},
       {"TextIsNormalisedFirst", {"J +T . 1.2.2024", "J [+D] D +T"}, Klammer("+D"), "(      202402.010)", "0"},
+      // The platform clock says 2026.
+      {"MissingYearIsTheCurrentOne", {"J +T . 1.2", "J [+D] D +T"}, Klammer("+D"), "(      202602.010)", "0"},
+      {"TwoDigitYearInTheWindow", {"J +T . 1.2.75", "J [+D] D +T"}, Klammer("+D"), "(      207502.010)", "0"},
+      {"TwoDigitYearBelowTheWindowTop", {"J +T . 1.2.76", "J [+D] D +T"}, Klammer("+D"), "(      197602.010)", "0"},
+      {"NoLeapDay", {"J +T . 29.02.2023", "J [+D] D +T"}, Klammer("+D"), "(           0.000)", "1"},
       {"NoCalendarDate", {"J +T . 31.02.2024", "J [+D] D +T"}, Klammer("+D"), "(           0.000)", "1"},
       {"NoDateAtAll", {"J +T . morgen", "J [+D] D +T"}, Klammer("+D"), "(           0.000)", "1"},
       {"NumberToText", {"J [+D] . (202401.15)", "J +T D [+D]"}, "+T", "15.01.2024", "0"},

@@ -20,14 +20,16 @@ int Teile(const std::string& wert) {
   return std::max<int>(1, static_cast<int>((wert.size() + 29) / 30));
 }
 
-std::string Eintrag(const std::string& name, const std::string& wert, const char* s, const char* a) {
+std::string Eintrag(const std::string& name, const std::string& wert, const char* s,
+                    const char* a) {
   return Auffuellen(Auffuellen(name, 30) + " " + Auffuellen(wert, 30) + s + a, 82);
 }
 
 // The store of a long text as it moves entries one record at a time: the
 // gap of the old parts closed entry by entry, then n slots opened one by
 // one. Other names go to the store itself.
-int Einzeln_speichern(const std::string& name, const std::string& wert_, const char* s, const char* a) {
+int Einzeln_speichern(const std::string& name, const std::string& wert_, const char* s,
+                      const char* a) {
   if (name.compare(0, 2, "++") != 0) return Variable_speichern(name, wert_, s, a);
   const std::string wert = Rechts_kuerzen(wert_);
   const int n = Teile(wert);
@@ -117,7 +119,8 @@ TEST_F(Langtext_Test, GrowAndShrinkBelowOtherEntries) {
   ASSERT_EQ(Variable_speichern("++L", a, "99", "02"), 0);
   ASSERT_GT(Variable_speichern("+T", "oben", "99", "02"), 0);
   ASSERT_EQ(Variable_speichern("++L", c, "50", "02"), 0);
-  EXPECT_EQ(Stapelnamen(), (std::vector<std::string>{"++L1", "++L2", "++L3", "++L4", "++L5", "+T"}));
+  EXPECT_EQ(Stapelnamen(),
+            (std::vector<std::string>{"++L1", "++L2", "++L3", "++L4", "++L5", "+T"}));
   ASSERT_TRUE(Variable_suchen("++L"));
   EXPECT_EQ(Rechts_kuerzen(Variablenwert), c);
   EXPECT_EQ(Variablensicherheit, 50);
