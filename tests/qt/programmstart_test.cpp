@@ -5,15 +5,23 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
+#include <QAction>
 #include <QThread>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "gemeinsam/wissensbasisdatei.h"
+#include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
 #include "platform/programme.h"
 #include "platform/qt/qtplattform.h"
+#include "platform/skript/skript.h"
+#include "shell/qt/tform1.h"
+#include "store/globale.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -92,4 +100,52 @@ TEST(Dateidialog, Beginnt_mit_dem_Dateinamen_und_zeigt_Namen_ohne_Punkt) {
   EXPECT_EQ(gezeigt(1), (std::set<std::string>{"brief.txt"}));
   dialog->hide();
   fs::remove_all(ordner);
+}
+
+TEST(Programmstart, Aus_einer_Wissensbasis_im_Vorgangsfenster) {
+  // Scripted boxes and dialogs; programs really start.
+  skript::Skriptplattform sp;
+  const plattform::Dienste skript = plattform::dienste();
+  qt::Qtplattform qt_dienste;
+  plattform::Dienste dienste = skript;
+  dienste.programme = plattform::dienste().programme;
+  plattform::dienste() = dienste;
+
+  Globale_zuruecksetzen();
+  Modulart = 1;
+  const fs::path ordner = test::Neuer_Ordner("orvek_x");
+  const fs::path koeder = test::Neuer_Ordner("orvek_x_koeder");
+  char vorher[4096];
+  ASSERT_NE(::getcwd(vorher, sizeof vorher), nullptr);
+  ASSERT_EQ(::chdir(koeder.c_str()), 0);
+  fs::create_directory(ordner / "Ausgabe");
+  test::Quelle_schreiben((ordner / "start.wbp").string(),
+                         {"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja",
+                          "R ZIEL . fertig", "U A (99) . ja", "V A . ja",
+                          "J ++C . touch$\"c$d\"$a;b", "J ++D . ausgabe", "J ++C X ++D",
+                          "K ende"});
+  {
+    qt::TForm1 fenster((ordner / "orvekpro").string(), false);
+    fenster.Starten();
+    sp.dateiantworten = {(ordner / "start.wbp").string()};
+    fenster.Oeffnen->trigger();
+    ASSERT_TRUE(Programmdatei.offen());
+    fenster.lauf_einrichten = [](qt::Laufenster& lauf) {
+      lauf.bildschirm_zeigen = [] { Taste = 13; };
+    };
+    fenster.StartenButton->click();
+    EXPECT_TRUE(sp.meldungen.empty());
+    fenster.Schliesen->trigger();
+  }
+  const std::set<std::string> erwartet{"c d", "a;b"};
+  QElapsedTimer uhr;
+  uhr.start();
+  while (Namen(ordner / "Ausgabe") != erwartet && uhr.elapsed() < 10000) QThread::msleep(10);
+  EXPECT_EQ(Namen(ordner / "Ausgabe"), erwartet);
+  EXPECT_TRUE(Namen(koeder).empty());
+  ASSERT_EQ(::chdir(vorher), 0);
+  Wissensbasis_freigeben();
+  Globale_zuruecksetzen();
+  fs::remove_all(ordner);
+  fs::remove_all(koeder);
 }
