@@ -114,7 +114,7 @@ void Ausfuehren(J_Zeile& z) {
     // Files, folders and programs.
     case 'V': case 'J': case 'O': case 'U': case '\xD6': case '/': case '1': case '2':
     case 'W': case 'F': case 'X': case 'H': case 'I':
-      Nicht_verfuegbar(z);
+      Dateioperation_ausfuehren(z);
       break;
 
     // Message box, clipboard, printer setup and mail.

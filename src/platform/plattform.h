@@ -5,6 +5,7 @@
 // interfaces is CP1252 bytes, like everywhere else in the system.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvek::plattform {
 
@@ -71,6 +72,7 @@ struct Dateiauswahl {
   std::string titel;
   std::string filter;
   std::string ordner;  // initial folder; empty: the dialog's own choice
+  std::string dateiname;  // initial file (native); empty: none
 };
 class Dateidialoge {
  public:
@@ -99,11 +101,23 @@ class Zwischenablage {
   virtual void Text_setzen(const std::string& text) = 0;
 };
 
+// Starting other programs: directly, never through a shell, and without
+// waiting for them.
+class Programme {
+ public:
+  virtual ~Programme() = default;
+  // `programm` is a native path, the arguments UTF-8, `ordner` the working
+  // folder. False when the program could not be started.
+  virtual bool Programm_starten(const std::string& programm,
+                                const std::vector<std::string>& argumente,
+                                const std::string& ordner) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
-// process's own).
+// process's own, no program start).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -113,6 +127,7 @@ struct Dienste {
   Dateidialoge* dateidialoge;
   Desktop* desktop;
   Zwischenablage* zwischenablage;
+  Programme* programme;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -126,5 +141,6 @@ inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
 inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
+inline Programme& programme() { return *dienste().programme; }
 
 }  // namespace orvek::plattform

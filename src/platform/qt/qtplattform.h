@@ -1,7 +1,8 @@
 #pragma once
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
-// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
+// programs started directly.
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
@@ -17,7 +18,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Nachrichten,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
-                    public plattform::Zwischenablage {
+                    public plattform::Zwischenablage,
+                    public plattform::Programme {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -38,6 +40,8 @@ class Qtplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override;
   void Text_setzen(const std::string& text) override;
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
@@ -46,6 +50,7 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl
                                                    bool speichern);
 
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
+// "*.*" becomes "*": it matches names without a dot, too.
 QStringList Namensfilter(const std::string& filter);
 
 }  // namespace orvek::qt

@@ -33,7 +33,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
                         public plattform::Desktop,
-                        public plattform::Zwischenablage {
+                        public plattform::Zwischenablage,
+                        public plattform::Programme {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -70,6 +71,14 @@ class Skriptplattform : public plattform::Dialoge,
   bool desktop_ergebnis = true;
   // The clipboard's text, read and written by the clipboard service.
   std::string zwischenablage_text;
+  // Program starts: every call recorded, and the result reported.
+  struct Programmstart {
+    std::string programm;
+    std::vector<std::string> argumente;
+    std::string ordner;
+  };
+  std::vector<Programmstart> gestartet;
+  bool start_ergebnis = true;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -84,6 +93,11 @@ class Skriptplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override { return zwischenablage_text; }
   void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override {
+    gestartet.push_back({programm, argumente, ordner});
+    return start_ergebnis;
+  }
 
  private:
   std::string Dateiantwort();
