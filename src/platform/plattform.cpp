@@ -57,19 +57,28 @@ class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Datei
   void Eine_verarbeiten() override {}
 };
 
+// Without a desktop there is no printer.
+class Kein_drucker : public Drucker {
+ public:
+  std::unique_ptr<Druckauftrag> Auftrag_beginnen(const std::string&) override { return nullptr; }
+};
+
 Konsolendialoge konsolendialoge;
+Kein_drucker kein_drucker;
 Systemuhr systemuhr;
 Stumm stumm;
 
 }  // namespace
 
 Dienste& dienste() {
-  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
+  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
+                   &kein_drucker};
   return d;
 }
 
 void Standarddienste() {
-  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
+  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
+                      &kein_drucker};
 }
 
 }  // namespace orvek::plattform
