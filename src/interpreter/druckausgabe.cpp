@@ -123,8 +123,7 @@ void Bild_drucken(plattform::Druckauftrag& auftrag, const std::string& zeile, Bi
   if (Masszahl(Spalten(zeile, 51, 68), v)) Masse_setzen(v, w.b, w.h);
   if (Variable_suchen(Spalten(zeile, 1, 30))) w.datei = Rechts_kuerzen(Variablenwert);
 
-  const std::string pfad =
-      plattform::Pfad_abbilden(w.datei, plattform::Ordner_von(Folgedatei));
+  const std::string pfad = plattform::Pfad_abbilden(w.datei, plattform::Ordner_von(Folgedatei));
   std::error_code fehler;
   if (w.datei.empty() || !std::filesystem::is_regular_file(pfad, fehler)) {
     plattform::dialoge().Meldung("Grafikdatei f\xFCr die Druckausgabe nicht gefunden", Infotitel,
@@ -238,8 +237,7 @@ void Druckausgabe(TForm5& Lauf) {
       Druckpuffer_anfuegen(Variablen_einsetzen(Spalten(L, 3, 82)) + "  ");
     } else {
       // Kept at 80 columns so that the marker stays in column 81.
-      Druckpuffer_anfuegen(Auffuellen(Variablen_einsetzen(Spalten(L, 3, 82)), Zeilenbreite) +
-                           "G ");
+      Druckpuffer_anfuegen(Auffuellen(Variablen_einsetzen(Spalten(L, 3, 82)), Zeilenbreite) + "G ");
     }
   }
 }

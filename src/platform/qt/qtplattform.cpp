@@ -16,7 +16,9 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this}; }
+Qtplattform::Qtplattform() {
+  dienste() = Dienste{this, this, this, this, this, this, this, &drucker_};
+}
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
