@@ -72,6 +72,14 @@ class Eigene_Zwischenablage : public Zwischenablage {
 
 Konsolendialoge konsolendialoge;
 Eigene_Zwischenablage eigene_zwischenablage;
+// Without a desktop there is no printer.
+class Kein_drucker : public Drucker {
+ public:
+  std::unique_ptr<Druckauftrag> Auftrag_beginnen(const std::string&) override { return nullptr; }
+};
+
+Konsolendialoge konsolendialoge;
+Kein_drucker kein_drucker;
 Systemuhr systemuhr;
 Stumm stumm;
 
@@ -79,13 +87,13 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage, &stumm};
+                   &eigene_zwischenablage, &stumm, &kein_drucker};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage, &stumm};
+                      &eigene_zwischenablage, &stumm, &kein_drucker};
 }
 
 }  // namespace orvek::plattform

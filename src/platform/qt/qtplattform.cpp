@@ -18,7 +18,7 @@ namespace orvek::qt {
 using namespace plattform;
 
 Qtplattform::Qtplattform() {
-  dienste() = Dienste{this, this, this, this, this, this, this, this, this};
+  dienste() = Dienste{this, this, this, this, this, this, this, this, this, &drucker_};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }

@@ -2,12 +2,13 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
-// programs started directly.
+// programs started directly; the current printer.
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/qt/drucker.h"
 
 namespace orvek::qt {
 
@@ -42,6 +43,9 @@ class Qtplattform : public plattform::Dialoge,
   void Text_setzen(const std::string& text) override;
   bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
                         const std::string& ordner) override;
+
+ private:
+  Qtdrucker drucker_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted platform for tests: message boxes answered from a script and
 // recorded, a fake clock, a beep counter, a cursor log, a pump that can inject
-// an action at the n-th call, and a watchdog so that a test never hangs.
+// an action at the n-th call, a recording printer, and a watchdog so that a
+// test never hangs.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/plattform.h"
+#include "platform/skript/skriptdrucker.h"
 
 namespace orvek::skript {
 
@@ -79,6 +81,8 @@ class Skriptplattform : public plattform::Dialoge,
   };
   std::vector<Programmstart> gestartet;
   bool start_ergebnis = true;
+  // The printer: every job recorded.
+  Skriptdrucker drucker;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
