@@ -30,7 +30,8 @@ int64_t Leerzeichen_nehmen(J_Zeile& z) {
 // built. False when nothing is to be stored.
 bool Anhaengen(J_Zeile& z, std::string_view b, int64_t k) {
   const std::string name = z.A();
-  const std::string a = J_Zeile::Suchen(name) ? Rechts_kuerzen(Variablenwert) : std::string();
+  const bool vorhanden = J_Zeile::Suchen(name);
+  const std::string a = vorhanden ? Rechts_kuerzen(Variablenwert) : std::string();
   const bool zeilenende = Rechts_kuerzen(Grossschreibung(b)) == "<RETURN>";
   const std::string_view ende = zeilenende ? std::string_view("\r\n") : b;
 
@@ -43,9 +44,11 @@ bool Anhaengen(J_Zeile& z, std::string_view b, int64_t k) {
     const uint64_t laenge =
         nur_blanks ? a.size() : a.size() + static_cast<uint64_t>(k) + Rechts_kuerzen(ende).size();
     const int64_t alt_teile =
-        J_Zeile::Suchen(name) ? std::max<int64_t>(1, (Rechts_kuerzen(Variablenwert).size() + 29) / 30)
-                              : 0;
-    const int64_t groesse = std::min<int64_t>(Feldgroesse, static_cast<int64_t>(Wissensbasis_Feld.size()));
+        vorhanden
+            ? std::max<int64_t>(1, static_cast<int64_t>(a.size() + Teilbreite - 1) / Teilbreite)
+            : 0;
+    const int64_t groesse =
+        std::min<int64_t>(Feldgroesse, static_cast<int64_t>(Wissensbasis_Feld.size()));
     const int64_t frei = groesse - 1 - Letzter_Eintrag + alt_teile;
     if (frei < 1 || laenge > static_cast<uint64_t>(frei) * Teilbreite) {
       z.Stapel_voll();
@@ -105,7 +108,9 @@ void Teil(J_Zeile& z) {
     r = Auffuellen(Spalten(t, static_cast<int>(ende - p + 1), static_cast<int>(ende)), 30);
   } else {
     const uint64_t ab = static_cast<uint64_t>(std::max<int64_t>(p, 1)) - 1;
-    if (ab < s.size()) r = s.substr(ab, static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size() - ab)));
+    if (ab < s.size())
+      r = s.substr(
+          ab, static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size() - ab)));
   }
   z.Speichern(z.A(), r);
 }

@@ -28,14 +28,19 @@ void Indirekt_speichern(J_Zeile& z) {
   const std::string a = J_Zeile::Suchen(z.A()) ? Rechts_kuerzen(Variablenwert) : std::string();
   if (!z.Pflicht(z.B())) return;
   const std::string b = Rechts_kuerzen(Variablenwert);
+  // A blank name names no variable.
+  if (b.empty()) {
+    z.Operanden_ok = false;
+    return;
+  }
   const std::string ziel = Zielname_aus(b);
   std::string wert = a;
   if (Spalte(b, 1) == '[') {
     // The value in the number form; a value that is no number gives 0.
     const std::string s = Spalte(a, 1) == '(' ? a : "(" + a + ")";
     double x = 0;
-    const bool zahl =
-        s.size() >= 2 && s.back() == ')' && Zahl_lesen(Copy(s, 2, static_cast<int>(s.size()) - 2), x) == 0;
+    const bool zahl = s.size() >= 2 && s.back() == ')' &&
+                      Zahl_lesen(Copy(s, 2, static_cast<int>(s.size()) - 2), x) == 0;
     if (zahl && !(x >= Zahl_Untergrenze && x <= Zahl_Obergrenze)) {
       z.Lauf.FHR_Fehler(2, z.n, true);
       return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "store/globale.h"
 #include "store/namensindex.h"
@@ -67,28 +66,17 @@ std::string Eintrag_bilden(std::string_view name, std::string_view wert, std::st
                     82);
 }
 
-// The records that closing the gap of the m parts at p and opening m slots
-// again would push into the store history, for a long text rewritten in
-// place: only the last `anzahl` of them, oldest first.
-void Verschiebungen_merken(int p, int m, int anzahl) {
-  if (Variablen_Basis == 0 || Modulart != 1 || anzahl <= 0) return;
-  const int oben = Letzter_Eintrag;
-  std::vector<int> neueste;  // indices of the records, newest first
-  auto merken = [&](int i) {
-    if (static_cast<int>(neueste.size()) < anzahl) neueste.push_back(i);
-  };
-  // Opening round r writes the entries above the parts from the top down,
-  // then the first of them r + 1 times; the gap was closed bottom up.
-  for (int r = m - 1; r >= 0; --r) {
-    for (int k = 0; k <= r; ++k) merken(p + m);
-    for (int i = p + m + 1; i <= oben; ++i) merken(i);
-  }
-  for (int i = oben; i >= p + m; --i) merken(i);
-  for (auto it = neueste.rbegin(); it != neueste.rend(); ++it) {
-    for (int k = Anzahl_Speicherungen; k >= 2; --k)
-      Letzte_Speicherungen[static_cast<size_t>(k)] =
-          std::move(Letzte_Speicherungen[static_cast<size_t>(k - 1)]);
-    Letzte_Speicherungen[1] = Kuerzen_auf(Wissensbasis_Feld[*it]);
+// Moves the entries von..bis (bis the top of the stack) by d records; the
+// top of the stack follows. Each record is written once, in the order that
+// never overwrites one still to be moved; records above the new top keep
+// what they held.
+void Block_verschieben(int von, int bis, int d) {
+  if (d > 0) {
+    Letzter_Eintrag = bis + d;
+    for (int i = bis; i >= von; --i) Eintrag_schreiben(Wissensbasis_Feld[i], i + d);
+  } else if (d < 0) {
+    for (int i = von; i <= bis; ++i) Eintrag_schreiben(Wissensbasis_Feld[i], i + d);
+    Eintraege_kuerzen(bis + d + 1);
   }
 }
 
@@ -198,17 +186,10 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
     if (Letzter_Eintrag - m + n >= groesse) return -1;
 
     const std::string basis = Rechts_kuerzen(Name);
-    if (m == n && p + m - 1 < Letzter_Eintrag) {
-      // As many parts as before: rewritten where they stand. Only the history
-      // takes the records that the moves below would have written.
-      Verschiebungen_merken(p, m, Anzahl_Speicherungen - n);
-    } else if (m > 0 && p + m - 1 < Letzter_Eintrag) {
-      // Replace in place: close the gap of the old parts, then open n slots.
-      for (int i = p + m; i <= Letzter_Eintrag; ++i)
-        Eintrag_schreiben(Wissensbasis_Feld[i], i - m);
-      Eintraege_kuerzen(Letzter_Eintrag - m + 1);
-      for (int k = 0; k < n; ++k)
-        for (int i = Letzter_Eintrag; i >= p; --i) Eintrag_schreiben(Wissensbasis_Feld[i], i + 1);
+    if (m > 0 && p + m - 1 < Letzter_Eintrag) {
+      // Replace in place: the parts are rewritten where they stand; with
+      // another number of parts the entries above move once, as one block.
+      if (n != m) Block_verschieben(p + m, Letzter_Eintrag, n - m);
     } else {
       if (m > 0) Eintraege_kuerzen(p);
       p = Letzter_Eintrag + 1;

@@ -88,16 +88,6 @@ TEST_F(Variablenbefehl_Lauf, FullStackIsErrorTwentyFourAndEndsTheTask) {
   EXPECT_EQ(Wert("+F1"), "alt");
 }
 
-TEST_F(Variablenbefehl_Lauf, OperationsNotInThisBuildStopTheRunNamingThem) {
-  V_Laden({"J +A . eins", "J +T H +A", "J +C . drei"});
-  Starten();
-  ASSERT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 9"});
-  EXPECT_NE(pf->meldungen[0].text.find("J H (Dokument \xF6""ffnen)"), std::string::npos);
-  EXPECT_FALSE(Wert("+C"));
-  EXPECT_EQ(Taste, 27);
-  EXPECT_TRUE(Ergebnisse().empty());
-}
-
 // ---- assignments ----
 
 TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
@@ -123,6 +113,9 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
       {"StoreMissingNameVariableIsErrorSeventeen",
        {"J +W . Wert", "J +W > +FEHLT"},
        Auffuellen("", 30), std::nullopt, {"Fehlermeldung in Zeile: 9"}},
+      {"StoreUnderBlankNameIsErrorSeventeen",
+       {"J +W . Wert", "J +N . $", "J +W > +N"},
+       Auffuellen("", 30), std::nullopt, {"Fehlermeldung in Zeile: 10"}},
       {"LoadValueOfNamedVariable",
        {"J +Q . Inhalt", "J +N . +q", "J +N < +R"},
        "+R", "Inhalt", {}},
@@ -136,6 +129,68 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {
        {"J +FEHLT < +R"},
        "+R", std::nullopt, {"Fehlermeldung in Zeile: 8"}},
   });
+}
+
+TEST_F(Variablenbefehl_Lauf, IndirectStoreNeverWritesABlankName) {
+  for (const char* name_zeile : {"J +N . $", "J +N . x"}) {
+    SCOPED_TRACE(name_zeile);
+    SetUp();
+    // "x": +N exists, but the line names +FEHLT.
+    const bool leer = name_zeile[7] == '$';
+    V_Laden({"J +W . Wert", name_zeile, leer ? "J +W > +N" : "J +W > +FEHLT"});
+    Starten();
+    EXPECT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 10"});
+    const auto namen = Stapelnamen();
+    EXPECT_EQ(std::count(namen.begin(), namen.end(), ""), 0);
+    EXPECT_EQ(pf->piepse, 1);  // the error's beep only
+  }
+}
+
+TEST_F(Variablenbefehl_Lauf, PlaceholdersAndFormulaTexts) {
+  Faelle_pruefen({
+      {"Placeholder", {"J +N . Welt", "J +B . Hallo$[+N[!", "J +A \xDC +B"}, "+A", "Hallo Welt!"},
+      {"PlaceholderMissingB", {"J +A \xDC +FEHLT"}, "+A", std::nullopt, {"Fehlermeldung in Zeile: 8"}},
+      {"Formula", {"J +B . =2*(3+4)", "J +A P +B"}, "+A", "          14.000"},
+      {"FormulaError", {"J +B . =1/0", "J +A P +B"}, "+A", "FEHLER"},
+      {"NoFormula", {"J +B . Hallo", "J +A P +B"}, "+A", "Hallo"},
+      {"FormulaMissingB", {"J +A P +FEHLT"}, "+A", std::nullopt, {"Fehlermeldung in Zeile: 8"}},
+  });
+}
+
+TEST_F(Variablenbefehl_Lauf, SetCertainty) {
+  struct Fall {
+    const char* name;
+    std::vector<std::string> j;
+    int sicherheit;  // of +A afterwards, -1 missing
+  };
+  const Fall faelle[] = {
+      {"Number", {"J +A . x", "J +A C (85.7)"}, 85},
+      {"JustBelowHundred", {"J +A . x", "J +A C (99.999)"}, 99},
+      {"Hundred", {"J +A . x", "J +A C (100)"}, 0},
+      {"Large", {"J +A . x", "J +A C (150)"}, 0},
+      {"Negative", {"J +A . x", "J +A C (-5)"}, 0},
+      {"HugeDoesNotWrap", {"J +A . x", "J +A C (4294967350)"}, 0},
+      {"BracketName", {"J [+S] . (42)", "J +A . x", "J +A C [+S]"}, 42},
+      {"TextName", {"J +S . $42.9", "J +A . x", "J +A C +S"}, 42},
+      {"TextNameNoNumber", {"J +S . abc", "J +A . x", "J +A C +S"}, 0},
+      {"TextNameMissing", {"J +A . x", "J +A C +FEHLT"}, 0},
+      {"MissingA", {"J +FEHLT C (50)"}, -1},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    SetUp();
+    V_Laden(f.j);
+    Starten();
+    EXPECT_TRUE(pf->meldungen.empty());
+    EXPECT_EQ(Sicherheit(f.j.size() > 1 ? "+A" : "+FEHLT"), f.sicherheit);
+    if (f.sicherheit >= 0) EXPECT_EQ(Wert("+A"), "x");  // the value stays
+  }
+  // A long text keeps all its parts.
+  SetUp();
+  V_Laden({"J ++L - abcdefghijklmnopqrstuvwxyzABCD", "J ++L - efg", "J ++L C (33)"});
+  Starten();
+  EXPECT_EQ(Wert("++L"), "abcdefghijklmnopqrstuvwxyzABCDefg");
+  EXPECT_EQ(Sicherheit("++L"), 33);
 }
 
 TEST_F(Variablenbefehl_Lauf, IndirectStoreBeepsAfterEachLine) {

@@ -2,12 +2,14 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
-// the clipboard; the printer set-up.
+// the clipboard; programs started directly; the current printer and its
+// set-up.
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/qt/drucker.h"
 
 namespace orvek::qt {
 
@@ -19,6 +21,7 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
                     public plattform::Zwischenablage,
+                    public plattform::Programme,
                     public plattform::Druckeinrichtung {
  public:
   // Installs itself; the destructor puts the headless defaults back.
@@ -40,7 +43,12 @@ class Qtplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override;
   void Text_setzen(const std::string& text) override;
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override;
   bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
+
+ private:
+  Qtdrucker drucker_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
@@ -49,6 +57,7 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl
                                                    bool speichern);
 
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
+// "*.*" becomes "*": it matches names without a dot, too.
 QStringList Namensfilter(const std::string& filter);
 
 }  // namespace orvek::qt

@@ -3,8 +3,9 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this,
-                                            this, &plattform::Sqlite_datenbank()};
+  plattform::dienste() = plattform::Dienste{
+      this, this, this, this, this, this, this, this, this, &drucker, this,
+      &plattform::Sqlite_datenbank()};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
