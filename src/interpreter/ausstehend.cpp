@@ -9,15 +9,6 @@ void Variablenbefehl(TForm5& Lauf) {
   Lauf.Aufgabe_nicht_verfuegbar("V (Variablenbefehle)", Lauf.Aufgabenfeld[TForm5::Slot_V]);
 }
 
-void Wissensbasis_Lesen(TForm5& Lauf) {
-  Lauf.Aufgabe_nicht_verfuegbar("\xAB (Wissensbasis lesen)", Lauf.Aufgabenfeld[TForm5::Slot_Lesen]);
-}
-
-void Wissensbasis_Schreiben(TForm5& Lauf) {
-  Lauf.Aufgabe_nicht_verfuegbar("\xBB (Wissensbasis schreiben)",
-                                Lauf.Aufgabenfeld[TForm5::Slot_Schreiben]);
-}
-
 void Druckausgabe(TForm5& Lauf) {
   Lauf.Aufgabe_nicht_verfuegbar("C (Druckausgabe)", Lauf.Aufgabenfeld[TForm5::Slot_C]);
 }
