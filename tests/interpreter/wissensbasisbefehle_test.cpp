@@ -553,6 +553,20 @@ TEST_F(WB_Befehle, DefinitionsStoredAndReadBack) {
     Lesen();
     EXPECT_EQ(Fehler(), std::vector<int>{});
     EXPECT_EQ(Wert("++T"), Rechts_kuerzen(f.text));
+
+    // Run as the J lines of a V task, they give the same text.
+    const auto gespeichert = Saetze(p);
+    std::vector<std::string> zeilen;
+    for (const char* q : {"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja",
+                          "R ZIEL . fertig", "U A (99) . ja", "V A . ja"})
+      zeilen.push_back(P(q));
+    zeilen.insert(zeilen.end(), gespeichert.begin() + 1, gespeichert.end());
+    zeilen.push_back(K82);
+    SetUp();
+    Laden(zeilen);
+    Starten();
+    EXPECT_EQ(Titel(), std::vector<std::string>{});
+    EXPECT_EQ(Wert("++T"), Rechts_kuerzen(f.text));
   }
 }
 
