@@ -470,6 +470,15 @@ TEST_F(WB_Befehle, CreateMakesANewFileAndEmptiesAnOldOne) {
   Schreiben();
   EXPECT_EQ(Fehler(), std::vector<int>{17});
   EXPECT_EQ(Bytes(ordner / "ALT.WBP"), vorher);
+  // Nor is anything but a regular file emptied or replaced.
+  SetUp();
+  ASSERT_EQ(::mkfifo((ordner / "ROHR.WBP").c_str(), 0644), 0);
+  Programm({"W R (1000) (1)"});
+  Setzen("R", "rohr.wbp");
+  Nr(1);
+  Schreiben();
+  EXPECT_EQ(Fehler(), std::vector<int>{20});
+  EXPECT_TRUE(fs::is_fifo(ordner / "ROHR.WBP"));
 }
 
 TEST_F(WB_Befehle, AnEmptiedFileTakesOnlyCreateAndInsertAtOne) {
