@@ -83,6 +83,7 @@ struct Programm {
       if (d.erstellen(prog) != 0 || d.anhaengen(z) != 0) std::abort();
     }
     Programmdatei.oeffnen(prog, Satzdatei::Modus::Lesen);
+    Max_Zeilen = Zeilenlimit;
     Wissensbasis_laden();
     Programmdatei.schliessen();
     Folgedatei = prog;
@@ -126,6 +127,24 @@ void BM_Suchen_ohne_Treffer(benchmark::State& state) {
   state.counters["Saetze"] = Saetze;
 }
 BENCHMARK(BM_Suchen_ohne_Treffer)->Unit(benchmark::kMillisecond);
+
+// Nearly every record a hit: about 500,000 elements stored.
+void BM_Zaehlen_alle_Treffer(benchmark::State& state) {
+  Datei_erzeugen("ZAEHLEN.WBP", Saetze);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Programm p("W DATEI (2040) (1)", "zaehlen.wbp");
+    Programm::Setzen("++WB_LESEN", "kunde");
+    state.ResumeTiming();
+    p.Lesen();
+    state.PauseTiming();
+    Variable_suchen("[+WB_SUCH        ]");
+    if (!p.Fehlerfrei() || Zahlenwert != Saetze - 22) state.SkipWithError("count went wrong");
+    state.ResumeTiming();
+  }
+  state.counters["Treffer"] = Saetze - 22;
+}
+BENCHMARK(BM_Zaehlen_alle_Treffer)->Unit(benchmark::kMillisecond);
 
 void BM_Einfuegen_am_Anfang(benchmark::State& state) {
   // One record fewer, so that the insert brings it to the 500,000.

@@ -259,15 +259,19 @@ int W_Befehl::Zaehlen() {
   if (!Variable_suchen(WB_LESEN)) return 0;
   Suchtext such(Variablenwert);
   Satzleser leser(datei_, rec_, anzahl_);
+  // [+WB_SUCH] counts the elements stored, also when the stack runs full.
   int64_t m = 0;
+  int fehler = 0;
   std::string_view satz;
   while (leser.naechster(satz)) {
     if (!such.in(satz)) continue;
+    if ((fehler = Speichern(Trefferelement(m + 1), Zahlwert(leser.nummer() + 1)))) break;
     ++m;
-    if (int r = Speichern(Trefferelement(m), Zahlwert(leser.nummer() + 1))) return r;
-    if (int r = Speichern(WB_SUCH, Zahlwert(m))) return r;
   }
-  return leser.fehler() ? F_Zugriff : 0;
+  if (fehler == 0 && leser.fehler()) fehler = F_Zugriff;
+  if (m > 0)
+    if (int r = Speichern(WB_SUCH, Zahlwert(m)); r && !fehler) fehler = r;
+  return fehler;
 }
 
 int W_Befehl::Definition_lesen() {
