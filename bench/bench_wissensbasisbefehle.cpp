@@ -52,7 +52,8 @@ void Datei_erzeugen(const std::string& name, int n) {
   std::vector<std::string> zeilen;
   zeilen.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    zeilen.push_back(Auffuellen("F KUNDE" + std::to_string(i) + "  (99) . Wert" + std::to_string(i), 82));
+    zeilen.push_back(
+        Auffuellen("F KUNDE" + std::to_string(i) + "  (99) . Wert" + std::to_string(i), 82));
   zeilen[0] = Auffuellen("K Daten", 82);
   const auto def = Definition_bilden(Auffuellen("++T", 30), Text20, 82);
   for (size_t i = 0; i < def.size(); ++i) zeilen[10 + i] = def[i];

@@ -39,7 +39,8 @@ enum class Aufgabe { Lesen, Schreiben };
 bool Im_Codesatz(Aufgabe a, int64_t code) {
   static constexpr int64_t lesen[] = {2000, 2010, 2020, 2030, 2040, 2050};
   static constexpr int64_t schreiben[] = {1000, 1010, 1015, 1050, 1020, 1025, 1030};
-  if (a == Aufgabe::Lesen) return std::find(std::begin(lesen), std::end(lesen), code) != std::end(lesen);
+  if (a == Aufgabe::Lesen)
+    return std::find(std::begin(lesen), std::end(lesen), code) != std::end(lesen);
   return std::find(std::begin(schreiben), std::end(schreiben), code) != std::end(schreiben);
 }
 
@@ -93,7 +94,8 @@ int64_t Leerzeichenzahl(std::string_view z) {
   int c = 42;
   while (c <= 57 && Spalte(z, c) == ' ') ++c;
   int64_t k = 0;
-  for (; c <= 57 && Spalte(z, c) >= '0' && Spalte(z, c) <= '9'; ++c) k = k * 10 + (Spalte(z, c) - '0');
+  for (; c <= 57 && Spalte(z, c) >= '0' && Spalte(z, c) <= '9'; ++c)
+    k = k * 10 + (Spalte(z, c) - '0');
   return k;
 }
 
@@ -172,13 +174,17 @@ bool W_Befehl::Ausfuehren() {
   }
   int64_t nr = 0;
   if (fehler == 0) {
-    if (Variable_suchen(WBNR)) nr = Runden_ganz(Zahlenwert);
-    else fehler = F_Variable;
+    if (Variable_suchen(WBNR))
+      nr = Runden_ganz(Zahlenwert);
+    else
+      fehler = F_Variable;
   }
   if (fehler == 0) {
     const int64_t bis = code_ == 1000 ? 1 : code_ == 1010 ? anzahl_ + 1 : anzahl_;
-    if (!(datei_.offen() || neu_) || nr < 1 || nr > bis) fehler = F_Zeile;
-    else rec_ = nr - 1;
+    if (!(datei_.offen() || neu_) || nr < 1 || nr > bis)
+      fehler = F_Zeile;
+    else
+      rec_ = nr - 1;
   }
   // Code 1000 empties the file first; any other code refuses a full file.
   if (datei_.offen() && code_ != 1000 && anzahl_ >= Zeilenlimit) fehler = F_Groesse;
@@ -203,7 +209,8 @@ int W_Befehl::Oeffnen(const std::string& name) {
   // A file whose mode grants no one the right to write (root would write
   // it all the same).
   if (schreiben && (st.st_mode & 0222) == 0) return F_Zugriff;
-  if (datei_.oeffnen(pfad_, schreiben ? Satzdatei::Modus::Lesen_Schreiben : Satzdatei::Modus::Lesen))
+  if (datei_.oeffnen(pfad_,
+                     schreiben ? Satzdatei::Modus::Lesen_Schreiben : Satzdatei::Modus::Lesen))
     return F_Zugriff;
   if (datei_.anzahl(anzahl_)) return F_Zugriff;
   return 0;
@@ -396,8 +403,8 @@ std::vector<std::string> Definition_bilden(std::string_view name, std::string_vi
   return zeilen;
 }
 
-int Definitionen_suchen(const Satzdatei& datei, int64_t bis, std::string_view name,
-                        bool mit_text, size_t max_text, std::vector<Definitionsfund>& funde) {
+int Definitionen_suchen(const Satzdatei& datei, int64_t bis, std::string_view name, bool mit_text,
+                        size_t max_text, std::vector<Definitionsfund>& funde) {
   funde.clear();
   const std::string schluessel = Auffuellen("J " + std::string(name), 32);
   Satzleser leser(datei, 1, bis);
@@ -418,7 +425,8 @@ int Definitionen_suchen(const Satzdatei& datei, int64_t bis, std::string_view na
       if (Teilzeile(satz, schluessel) == '-') {
         if (mit_text && wartend > 0) {
           fund.text = Rechts_kuerzen(fund.text);
-          if (fund.text.size() + static_cast<uint64_t>(wartend) > max_text) return Definition_zu_lang;
+          if (fund.text.size() + static_cast<uint64_t>(wartend) > max_text)
+            return Definition_zu_lang;
           fund.text.append(static_cast<size_t>(wartend), ' ');
         }
         wartend = -1;

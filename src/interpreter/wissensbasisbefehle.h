@@ -32,7 +32,7 @@ struct Definitionsfund {
 // reads, or Definition_zu_lang when a text would outgrow `max_text`
 // characters.
 constexpr int Definition_zu_lang = -1;
-int Definitionen_suchen(const Satzdatei& datei, int64_t bis, std::string_view name,
-                        bool mit_text, size_t max_text, std::vector<Definitionsfund>& funde);
+int Definitionen_suchen(const Satzdatei& datei, int64_t bis, std::string_view name, bool mit_text,
+                        size_t max_text, std::vector<Definitionsfund>& funde);
 
 }  // namespace orvek

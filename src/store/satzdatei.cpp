@@ -249,7 +249,8 @@ bool Satzleser::naechster(std::string_view& zeile) {
     block_bis_ = nr_ + n;
   }
   const char* satz = puffer_.data() + static_cast<size_t>(nr_ - block_von_) * Satzgroesse;
-  zeile = std::string_view(satz + 1, std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge));
+  zeile =
+      std::string_view(satz + 1, std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge));
   ++nr_;
   return true;
 }

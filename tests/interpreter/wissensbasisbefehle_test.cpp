@@ -1,5 +1,7 @@
 // W lines of "«" and "»" tasks on small knowledge-base files in a temp
 // folder that stands for the folder of the running program.
+#include "interpreter/wissensbasisbefehle.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 
 #include "interpreter/aufgaben.h"
-#include "interpreter/wissensbasisbefehle.h"
 #include "lauf_hilfe.h"
 #include "platform/pfade.h"
 
@@ -91,12 +92,18 @@ class WB_Befehle : public Lauf_Test {
   std::vector<int> Fehler() const {
     std::vector<int> f;
     for (const auto& m : pf->meldungen) {
-      if (m.titel == "Wissensbasis zu gro\xDF") f.push_back(24);
-      else if (m.text.find("Schreibbefehl") != std::string::npos) f.push_back(19);
-      else if (m.text.find("Fehler beim") != std::string::npos) f.push_back(20);
-      else if (m.text.find("Befehlszeile") != std::string::npos) f.push_back(21);
-      else if (m.text == "Variable nicht gefunden") f.push_back(17);
-      else f.push_back(-1);
+      if (m.titel == "Wissensbasis zu gro\xDF")
+        f.push_back(24);
+      else if (m.text.find("Schreibbefehl") != std::string::npos)
+        f.push_back(19);
+      else if (m.text.find("Fehler beim") != std::string::npos)
+        f.push_back(20);
+      else if (m.text.find("Befehlszeile") != std::string::npos)
+        f.push_back(21);
+      else if (m.text == "Variable nicht gefunden")
+        f.push_back(17);
+      else
+        f.push_back(-1);
     }
     return f;
   }
@@ -104,7 +111,8 @@ class WB_Befehle : public Lauf_Test {
   // Temp files left in the folder (their names begin with ".").
   size_t Tempdateien() const {
     size_t n = 0;
-    for (const auto& e : fs::directory_iterator(ordner)) n += e.path().filename().string()[0] == '.';
+    for (const auto& e : fs::directory_iterator(ordner))
+      n += e.path().filename().string()[0] == '.';
     return n;
   }
 
@@ -178,7 +186,8 @@ TEST_F(WB_Befehle, ReadingCodesInBothKinds) {
       EXPECT_EQ(Wert(Klammer("+WB_SUCH")), Zahlenform(f.such));
     }
     for (size_t m = 0; m < f.elemente.size(); ++m)
-      EXPECT_EQ(Wert(Klammer("+WB_SUCH{" + std::to_string(m + 1) + "}")), Zahlenform(f.elemente[m]));
+      EXPECT_EQ(Wert(Klammer("+WB_SUCH{" + std::to_string(m + 1) + "}")),
+                Zahlenform(f.elemente[m]));
     EXPECT_FALSE(Wert(Klammer("+WB_SUCH{" + std::to_string(f.elemente.size() + 1) + "}")));
     if (f.code == 2050) {
       EXPECT_EQ(Wert("++NOTIZ"), "Guten" + std::string(25, ' ') + "Tag");
@@ -188,8 +197,8 @@ TEST_F(WB_Befehle, ReadingCodesInBothKinds) {
 
 TEST_F(WB_Befehle, LinesRunInOrderUntilTheFirstError) {
   Datei_schreiben((ordner / "KUNDEN.WBP").string(), Lesedatei("K"));
-  Programm({"W DATEI (2010) (1)", "W DATEI (2000) (1)", "W DATEI (2020) (1)",
-            "W DATEI (2000) (1)", "W DATEI (2010) (1)"});
+  Programm({"W DATEI (2010) (1)", "W DATEI (2000) (1)", "W DATEI (2020) (1)", "W DATEI (2000) (1)",
+            "W DATEI (2010) (1)"});
   Setzen("DATEI", "kunden.wbp");
   Nr(1);
   Lesen();
@@ -223,39 +232,62 @@ TEST_F(WB_Befehle, Errors) {
       {"unknown code, missing name variable", "W DATEI (3000) (1)", [] { Nr(1); }, {19}},
       {"writing code in a read task", "W DATEI (1000) (1)", datei(2), {19}},
       {"missing name variable", "W DATEI (2010) (1)", [] { Nr(1); }, {17}},
-      {"missing [+WBNR]", "W DATEI (2010) (1)",
+      {"missing [+WBNR]",
+       "W DATEI (2010) (1)",
        [&] {
          Datei_schreiben(kunden.string(), {K82});
          Setzen("DATEI", "KUNDEN.WBP");
        },
        {17}},
       {"empty file", "W DATEI (2010) (1)", datei(0), {21}},
-      {"[+WBNR] 0", "W DATEI (2000) (1)", [&] { datei(2)(); Nr(0); }, {21}},
-      {"[+WBNR] past the end", "W DATEI (2000) (1)", [&] { datei(2)(); Nr(3); }, {21}},
+      {"[+WBNR] 0",
+       "W DATEI (2000) (1)",
+       [&] {
+         datei(2)();
+         Nr(0);
+       },
+       {21}},
+      {"[+WBNR] past the end",
+       "W DATEI (2000) (1)",
+       [&] {
+         datei(2)();
+         Nr(3);
+       },
+       {21}},
       // 2^32 + 1 is no 1.
-      {"[+WBNR] far out", "W DATEI (2000) (1)", [&] { datei(2)(); Nr(4294967297.0); }, {21}},
+      {"[+WBNR] far out",
+       "W DATEI (2000) (1)",
+       [&] {
+         datei(2)();
+         Nr(4294967297.0);
+       },
+       {21}},
       {"kind 3", "W DATEI (2010) (3)", datei(2), {21}},
-      {"missing file", "W DATEI (2010) (1)",
+      {"missing file",
+       "W DATEI (2010) (1)",
        [] {
          Setzen("DATEI", "FEHLT.WBP");
          Nr(1);
        },
        {20}},
-      {"a folder", "W DATEI (2010) (1)",
+      {"a folder",
+       "W DATEI (2010) (1)",
        [&] {
          fs::create_directory(ordner / "ORDNER.WBP");
          Setzen("DATEI", "ORDNER.WBP");
          Nr(1);
        },
        {20}},
-      {"a FIFO", "W DATEI (2010) (1)",
+      {"a FIFO",
+       "W DATEI (2010) (1)",
        [&] {
          ASSERT_EQ(::mkfifo((ordner / "ROHR.WBP").c_str(), 0644), 0);
          Setzen("DATEI", "ROHR.WBP");
          Nr(1);
        },
        {20}},
-      {"NUL in the name", "W DATEI (2010) (1)",
+      {"NUL in the name",
+       "W DATEI (2010) (1)",
        [&] {
          datei(2)();
          Setzen("DATEI", std::string("KUN\0DEN.WBP", 11));
@@ -263,13 +295,15 @@ TEST_F(WB_Befehle, Errors) {
        {20}},
       {"code variable missing", "W DATEI [+CODE] (1)", datei(2), {17, 19}},
       {"kind variable missing", "W DATEI (2010) [+ART]", datei(2), {17, 21}},
-      {"code variable holds a text", "W DATEI [+CODE] (1)",
+      {"code variable holds a text",
+       "W DATEI [+CODE] (1)",
        [&] {
          datei(2)();
          Setzen(Klammer("+CODE"), "abc");
        },
        {19}},
-      {"code and kind from variables", "W DATEI [+CODE] [+ART]",
+      {"code and kind from variables",
+       "W DATEI [+CODE] [+ART]",
        [&] {
          datei(2)();
          Setzen(Klammer("+CODE"), Zahlenform(2009.6));
@@ -277,7 +311,8 @@ TEST_F(WB_Befehle, Errors) {
        },
        {}},
       // A sparse file of the line limit: 24 even without [+WBNR].
-      {"file at the line limit", "W DATEI (2010) (1)",
+      {"file at the line limit",
+       "W DATEI (2010) (1)",
        [&] {
          std::ofstream(kunden, std::ios::binary).close();
          fs::resize_file(kunden, uint64_t{Zeilenlimit} * Satzgroesse);
@@ -308,7 +343,7 @@ TEST_F(WB_Befehle, FileNames) {
   // Each candidate file has its own record count, which 2010 tells.
   fs::create_directory(ordner / "Daten");
   const std::pair<fs::path, int> dateien[] = {
-      {ordner / "KUNDEN.WBB", 1}, {ordner / "KU.WBP", 2},         {ordner / ".WBP", 3},
+      {ordner / "KUNDEN.WBB", 1}, {ordner / "KU.WBP", 2},          {ordner / ".WBP", 3},
       {ordner / "liste.wbp", 4},  {ordner / "Daten" / "X.WBP", 5}, {ordner / "KUNDEN.WBP", 6},
   };
   for (const auto& [p, n] : dateien) Datei_schreiben(p.string(), std::vector<std::string>(n, K82));
@@ -454,7 +489,8 @@ TEST_F(WB_Befehle, CreateMakesANewFileAndEmptiesAnOldOne) {
   Setzen("ALT", "alt.wbp");
   Nr(1);
   fs::create_directory(ordner / "unterordner");
-  Datei_schreiben((ordner / "ALT.WBP").string(), std::vector<std::string>(5, Auffuellen("F X", 82)));
+  Datei_schreiben((ordner / "ALT.WBP").string(),
+                  std::vector<std::string>(5, Auffuellen("F X", 82)));
   Schreiben();
   // 1010 of kind 2 names ALT.WBB, which does not exist.
   EXPECT_EQ(Fehler(), std::vector<int>{20});
@@ -523,12 +559,15 @@ std::vector<Definitionsfall> Definitionsfaelle() {
       {"31 characters", d30 + "X", {Teil("++T", '.', d30), Teil("++T", '-', "X")}},
       {"60 characters", d60, {Teil("++T", '.', d30), Teil("++T", '-', d60.substr(30))}},
       {"inner blanks in a part", "Guten Tag  und so", {Teil("++T", '.', "Guten Tag  und so")}},
-      {"blanks between parts", "A" + std::string(29, ' ') + "B",
+      {"blanks between parts",
+       "A" + std::string(29, ' ') + "B",
        {Teil("++T", '.', "A"), Zaehler(29), Teil("++T", '-', "B")}},
-      {"a part blank throughout", "A" + std::string(59, ' ') + "B",
+      {"a part blank throughout",
+       "A" + std::string(59, ' ') + "B",
        {Teil("++T", '.', "A"), Zaehler(29), Teil("++T", '-', ""), Zaehler(59),
         Teil("++T", '-', "B")}},
-      {"a part that begins with blanks", d30 + "  X",
+      {"a part that begins with blanks",
+       d30 + "  X",
        {Teil("++T", '.', d30), Teil("++T", '-', "  X")}},
       {"trailing blanks dropped", "Ende   ", {Teil("++T", '.', "Ende")}},
       {"empty", "", {Teil("++T", '.', "")}},
@@ -597,17 +636,16 @@ TEST_F(WB_Befehle, ReplacingTouchesOnlyTheDefinition) {
   const std::string programmzeile = Auffuellen("J " + Auffuellen("++T", 30) + "      = ++B", 82);
   const std::string fremder_zaehler = Zaehler(5);
   const std::string andere = Teil("++TX", '.', "bleibt");
-  const std::vector<std::string> alt = {
-      K82,
-      Teil("++T", '.', "alt1"),     // 1: definition, first copy
-      Teil("++T", '-', "alt2"),     // 2
-      fremder_zaehler,              // 3: not followed by a part line
-      programmzeile,                // 4: a J line of the program
-      andere,                       // 5: another name
-      Teil("++T", '.', "zweite"),   // 6: second copy
-      Zaehler(3),                   // 7
-      Teil("++T", '-', "Kopie"),    // 8
-      K82};
+  const std::vector<std::string> alt = {K82,
+                                        Teil("++T", '.', "alt1"),  // 1: definition, first copy
+                                        Teil("++T", '-', "alt2"),  // 2
+                                        fremder_zaehler,           // 3: not followed by a part line
+                                        programmzeile,             // 4: a J line of the program
+                                        andere,                    // 5: another name
+                                        Teil("++T", '.', "zweite"),  // 6: second copy
+                                        Zaehler(3),                  // 7
+                                        Teil("++T", '-', "Kopie"),   // 8
+                                        K82};
   struct Fall {
     const char* name;
     const char* schreiben;
@@ -617,11 +655,15 @@ TEST_F(WB_Befehle, ReplacingTouchesOnlyTheDefinition) {
   };
   const std::string lang = std::string(30, 'n') + "neu";
   const Fall faelle[] = {
-      {"both copies replaced, the new lines where the first began", "++t", lang,
+      {"both copies replaced, the new lines where the first began",
+       "++t",
+       lang,
        {K82, Teil("++T", '.', std::string(30, 'n')), Teil("++T", '-', "neu"), fremder_zaehler,
         programmzeile, andere, K82},
        3},
-      {"missing variable removes every copy", "++T", std::nullopt,
+      {"missing variable removes every copy",
+       "++T",
+       std::nullopt,
        {K82, fremder_zaehler, programmzeile, andere, K82},
        1},
       {"a name without a definition is appended", "++TX2", "x",
@@ -641,7 +683,8 @@ TEST_F(WB_Befehle, ReplacingTouchesOnlyTheDefinition) {
     Setzen("D", "texte.wbp");
     Nr(1);
     Setzen("++WB_SCHREIBEN", f.schreiben);
-    if (f.text && !Rechts_kuerzen(f.schreiben).empty()) Setzen(Grossschreibung(f.schreiben), *f.text);
+    if (f.text && !Rechts_kuerzen(f.schreiben).empty())
+      Setzen(Grossschreibung(f.schreiben), *f.text);
     Schreiben();
     EXPECT_EQ(Fehler(), std::vector<int>{});
     EXPECT_EQ(Saetze(p), f.danach);
@@ -679,7 +722,9 @@ int Im_Kind_mit_Grenze(off_t grenze, const std::function<int()>& schritt) {
   const pid_t kind = ::fork();
   if (kind == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
+    struct rlimit r {
+      static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)
+    };
     ::setrlimit(RLIMIT_FSIZE, &r);
     ::_exit(schritt());
   }
@@ -739,10 +784,10 @@ TEST_F(WB_Befehle, GrowingToTheLineLimitIsError24) {
 
 TEST_F(WB_Befehle, TasksAndBlocksOfARun) {
   Datei_schreiben((ordner / "LOG.WBP").string(), {K82});
-  Quelle({"Z ZIEL", "F START (99) . ja", "F DATEI (99) . log.wbp", "R A . ja",
-          "U START (99) . ja", "R ZIEL . fertig", "U A (99) . ja", "\xBB A . ja",
-          "W DATEI (1010) (1)", "W DATEI (1010) (1)", "B A . ja", "= (H)",
-          "M [+WBNR] = ( (1) + (0) )", "= (\xAB)", "W DATEI (2010) (1)", "K"});
+  Quelle({"Z ZIEL", "F START (99) . ja", "F DATEI (99) . log.wbp", "R A . ja", "U START (99) . ja",
+          "R ZIEL . fertig", "U A (99) . ja", "\xBB A . ja", "W DATEI (1010) (1)",
+          "W DATEI (1010) (1)", "B A . ja", "= (H)", "M [+WBNR] = ( (1) + (0) )", "= (\xAB)",
+          "W DATEI (2010) (1)", "K"});
   Starten();
   EXPECT_EQ(Fehler(), std::vector<int>{});
   // The block reads the count before the task inserts two lines.
