@@ -290,6 +290,8 @@ TEST_F(WB_Befehle, Errors) {
        "W DATEI (2010) (1)",
        [&] {
          datei(2)();
+         // Cut at the NUL, the name would open this file.
+         Datei_schreiben((ordner / "KUN").string(), {K82});
          Setzen("DATEI", std::string("KUN\0DEN.WBP", 11));
        },
        {20}},
@@ -380,16 +382,29 @@ TEST_F(WB_Befehle, ReadingNeedsNoWriteAccess) {
   const fs::path kunden = ordner / "KUNDEN.WBP";
   Datei_schreiben(kunden.string(), {K82, K82});
   ::chmod(kunden.c_str(), 0444);
-  for (int modul : {0, 1}) {
-    SetUp();
-    Modulart = modul;
-    Programm({"W DATEI (2010) (1)"});
-    Setzen("DATEI", "KUNDEN.WBP");
-    Nr(1);
-    Lesen();
-    EXPECT_EQ(Fehler(), std::vector<int>{});
-    EXPECT_EQ(WBNR(), Zahlenform(2));
+  // Root may write any file: read as another user, who may not.
+  ::chmod(ordner.c_str(), 0755);
+  ASSERT_EQ(::chown(kunden.c_str(), 65534, 65534), 0);
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    int fehler = 0;
+    for (int modul : {0, 1}) {
+      SetUp();
+      Modulart = modul;
+      Programm({"W DATEI (2010) (1)"});
+      Setzen("DATEI", "KUNDEN.WBP");
+      Nr(1);
+      Lesen();
+      fehler += !Fehler().empty() || WBNR() != Zahlenform(2);
+    }
+    fs::remove(datei);
+    ::_exit(fehler);
   }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   // Writing it is refused, by its mode even where the user could override it.
   SetUp();
   Programm({"W DATEI (1010) (1)"});
