@@ -813,3 +813,24 @@ TEST_F(WB_Befehle, TasksAndBlocksOfARun) {
 
 }  // namespace
 }  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+TEST_F(WB_Befehle, AHugeBlankCountIsError24NotAnEndlessText) {
+  Datei_schreiben((ordner / "T.WBP").string(),
+                  {K82, Teil("++T", '.', "A"),
+                   Auffuellen("J [+LEERZEICHEN    ]                  . (9999999999999999)", 82),
+                   Teil("++T", '-', "B"), K82});
+  Programm({"W D (2050) (1)"});
+  Setzen("D", "t.wbp");
+  Nr(1);
+  Setzen("++WB_LESEN", "++T");
+  Setzen("++T", "vorher");
+  Lesen();
+  EXPECT_EQ(Fehler(), std::vector<int>{24});
+  EXPECT_EQ(Wert("++T"), "vorher");
+}
+
+}  // namespace
+}  // namespace orvek::test
