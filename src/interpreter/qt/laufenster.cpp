@@ -73,8 +73,9 @@ void Laufenster::Bildschirm_zeigen() {
     Bildschirm_anzeigen(this);
 }
 
-// The trace window is not part of this program yet.
-void Laufenster::Datenbasis_zeigen() {}
+void Laufenster::Datenbasis_zeigen() { Datenbasis_oeffnen(this); }
+
+bool Laufenster::Datenbasis_vorhanden() const { return Datenbasis_oeffner_gesetzt(); }
 
 void Laufenster::closeEvent(QCloseEvent* e) {
   if (fertig_) {
