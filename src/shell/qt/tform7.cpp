@@ -112,20 +112,17 @@ TForm7::TForm7(QWidget* besitzer)
   };
   for (int i = 1; i <= Datenbasis_Zeilen; ++i) {
     QLabel* l = beschriftung(QStringLiteral("text%1").arg(i), zeilenschrift);
-    l->installEventFilter(this);
     text[static_cast<size_t>(i)] = l;
   }
 
   Edit_Hilf = new QLineEdit(this);
   Edit_Hilf->setObjectName(QStringLiteral("Edit_Hilf"));
   Edit_Hilf->setGeometry(0, 0, 0, 0);
-  Edit_Hilf->installEventFilter(this);
 
   ScrollBar1 = new QScrollBar(Qt::Vertical, this);
   ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1->setGeometry(S(555), S(24), S(17), S(264));
   ScrollBar1->setFocusPolicy(Qt::NoFocus);
-  ScrollBar1->installEventFilter(this);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int wert) {
     if (setzt_rollbalken_) return;
     modell_.Rollbalken(wert);
@@ -133,7 +130,6 @@ TForm7::TForm7(QWidget* besitzer)
   });
 
   Label[1] = beschriftung(QStringLiteral("Label1"), titelschrift);
-  Label[1]->installEventFilter(this);
   for (int k = 2; k <= 7; ++k) {
     QLabel* l = beschriftung(QStringLiteral("Label%1").arg(k), zeilenschrift);
     Farbe_setzen(l, Farbe_Silber);
@@ -157,6 +153,8 @@ TForm7::TForm7(QWidget* besitzer)
     for (auto [l, links] : {std::pair{name, 25}, std::pair{wert, 250}})
       l->setGeometry(S(links), S(oben), l->fontMetrics().horizontalAdvance(l->text()), S(15));
   }
+  // The wheel moves the listing wherever the pointer is.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   Aktualisieren();
 }
 
@@ -231,7 +229,7 @@ bool TForm7::eventFilter(QObject* objekt, QEvent* e) {
     }
     return false;  // the key still reaches the edit field
   }
-  if (objekt == ScrollBar1 && e->type() == QEvent::Wheel) {
+  if (e->type() == QEvent::Wheel) {
     wheelEvent(static_cast<QWheelEvent*>(e));
     return true;
   }
