@@ -3,10 +3,12 @@
 // random digit appended. The run file is built beside the old one and
 // replaces it only once every record is on the disk; an abort leaves no run
 // file, a failure leaves the old one as it was.
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/plattform.h"
 #include "shell/hauptfenster.h"
@@ -49,6 +51,31 @@ class Ziffern {
 
  private:
   std::mt19937_64 zufall_;
+};
+
+// The open source, read in blocks of records. Nothing can change it while
+// the command runs (only the progress window takes input), so its length is
+// read again with each block.
+class Quelle {
+ public:
+  // Makes record i available (and reads the length again) unless it is in
+  // the block at hand; i may lie past the end.
+  int laden(int64_t i) {
+    if (i >= ab_ && i < ab_ + n_) return 0;
+    if (int r = Programmdatei.anzahl(anzahl_)) return r;
+    ab_ = i;
+    n_ = std::max<int64_t>(0, std::min<int64_t>(Block_Saetze, anzahl_ - i));
+    block_.resize(static_cast<size_t>(n_) * Satzgroesse);
+    return n_ > 0 ? Programmdatei.lesen_roh(i, n_, block_.data()) : 0;
+  }
+  int64_t anzahl() const { return anzahl_; }
+  std::string satz(int64_t i) const {
+    return Satz_dekodieren(block_.data() + static_cast<size_t>(i - ab_) * Satzgroesse);
+  }
+
+ private:
+  std::vector<char> block_;
+  int64_t ab_ = 0, n_ = 0, anzahl_ = 0;
 };
 
 // The run file, written in blocks of whole records.
@@ -102,10 +129,10 @@ void Hauptfenster::CompilierenClick() {
   if (fehler == 0) {
     ansicht_.Fortschritt_zeigen();
     try {
+      Quelle quelle;
       std::string zeile;
       for (int64_t i = 0;; ++i) {
-        int64_t anzahl = 0;
-        if ((fehler = Programmdatei.anzahl(anzahl)) != 0 || i > anzahl - 1) break;
+        if ((fehler = quelle.laden(i)) != 0 || i > quelle.anzahl() - 1) break;
         nachrichten().Eine_verarbeiten();
         if (Abbruch_gedrueckt && !abgebrochen) {
           Signalton();
@@ -113,10 +140,11 @@ void Hauptfenster::CompilierenClick() {
           dialoge().Meldung("Compiliervorgang wurde abgebrochen", Informationstitel,
                             Informationsflags);
           // This pass is the last one.
-          i = anzahl - 1;
+          i = quelle.anzahl() - 1;
+          if ((fehler = quelle.laden(i)) != 0) break;
         }
-        if ((fehler = Programmdatei.lesen(i, zeile)) != 0) break;
-        const bool letzte = i == anzahl - 1;
+        zeile = quelle.satz(i);
+        const bool letzte = i == quelle.anzahl() - 1;
         if (!zeile.empty() && zeile[0] == 'K' && !letzte) continue;
         zeile.push_back(ziffern.naechste());
         if (zeile.size() > static_cast<size_t>(Satzlaenge)) zeile.resize(Satzlaenge);
