@@ -1,5 +1,6 @@
 #include "shell/qt/tform7.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -193,7 +194,11 @@ void TForm7::Ausfuehren() {
   activateWindow();
   raise();
   Edit_Hilf->setFocus(Qt::OtherFocusReason);
+  // The window takes the arrow, whatever cursor the paused run has set.
+  const bool zeiger = QApplication::overrideCursor() != nullptr;
+  if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
   schleife_.exec();
+  if (zeiger) QApplication::restoreOverrideCursor();
   hide();
 }
 
