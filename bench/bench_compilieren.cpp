@@ -38,7 +38,8 @@ void BM_Compilieren_500001_Zeilen(benchmark::State& state) {
     Satzdatei d;
     if (d.erstellen(quelle) != 0) std::abort();
     for (int i = 0; i < Zeilenlimit; ++i) {
-      const std::string z = i % 5 == 4 ? "K Kommentar " : "F FAKT" + Ganzzahl_text(i) + " (99) . ja";
+      const std::string z =
+          i % 5 == 4 ? "K Kommentar " : "F FAKT" + Ganzzahl_text(i) + " (99) . ja";
       if (d.schreiben(i, Auffuellen(z, 82)) != 0) std::abort();
     }
   }

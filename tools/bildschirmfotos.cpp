@@ -136,10 +136,14 @@ void Datenbasis(orvek::skript::Skriptplattform& plattform) {
   Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = 3;
   for (int i = 1; i <= Anzahl_Speicherungen; ++i) Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
   const char* eintraege[][3] = {
-      {"GARTEN", "ja", "99"},           {"ZUHAUSE", "ja", "99"},
-      {"LAUFEN", "nein", "99"},         {"[+PUNKTE        ]", "(          12.000)", "99"},
-      {"HUND", "geeignet", "87"},       {"KATZE", "geeignet", "95"},
-      {"+NOTIZ", "Zwei Zeilen\r\nText", "99"}, {"[+ZAEHLER       ]", "(           3.000)", "99"},
+      {"GARTEN", "ja", "99"},
+      {"ZUHAUSE", "ja", "99"},
+      {"LAUFEN", "nein", "99"},
+      {"[+PUNKTE        ]", "(          12.000)", "99"},
+      {"HUND", "geeignet", "87"},
+      {"KATZE", "geeignet", "95"},
+      {"+NOTIZ", "Zwei Zeilen\r\nText", "99"},
+      {"[+ZAEHLER       ]", "(           3.000)", "99"},
       {"HAUSTIER", "Katze", "95"},
   };
   for (const auto& e : eintraege) Variable_speichern(Auffuellen(e[0], 30), e[1], e[2], "01");

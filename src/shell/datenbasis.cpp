@@ -127,8 +127,8 @@ void Datenbasis::Editorposition_aktualisieren(int Sprungbefehl) {
   Datenbasisposition += Sprungbefehl;
   if (Datenbasisposition < Anzeige_Anfang) Datenbasisposition = Anzeige_Anfang;
   if (Datenbasisposition > Anzeige_Ende - 1) Datenbasisposition = Anzeige_Ende - 1;
-  Rollbalken_position = std::clamp(Datenbasisposition - Anzeige_Anfang + 1, Rollbalken_min,
-                                   Rollbalken_max);
+  Rollbalken_position =
+      std::clamp(Datenbasisposition - Anzeige_Anfang + 1, Rollbalken_min, Rollbalken_max);
   Programmzeilen_aktualisieren();
 }
 

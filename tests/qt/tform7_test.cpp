@@ -1,6 +1,8 @@
 // The trace window and the compile command in the Qt program: opened at a
 // breakpoint of a real run, after an abort and from a screen; compiled with
 // the progress window up.
+#include "shell/qt/tform7.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,7 +28,6 @@
 #include "platform/skript/skript.h"
 #include "shell/qt/tform1.h"
 #include "shell/qt/tform3.h"
-#include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
@@ -41,8 +42,8 @@ namespace {
 
 // Rule A on line 3 fires once.
 const std::vector<std::string> Wissensbasis = {
-    "Z ZIEL",        "F START (99) . ja", "R A . ja",  "U START (99) . ja", "R ZIEL . ok",
-    "U A (99) . ja", "K Ende"};
+    "Z ZIEL",      "F START (99) . ja", "R A . ja", "U START (99) . ja",
+    "R ZIEL . ok", "U A (99) . ja",     "K Ende"};
 
 class TForm7_Test : public ::testing::Test {
  protected:
@@ -91,7 +92,9 @@ TEST_F(TForm7_Test, Haltepunkt_im_Lauf_oeffnet_das_Fenster) {
   sp.dateiantworten = {(ordner / "t.wbp").string()};
   fenster.Oeffnen->trigger();
   ASSERT_TRUE(Programmdatei.offen());
-  fenster.lauf_einrichten = [](qt::Laufenster& lauf) { lauf.bildschirm_zeigen = [] { Taste = 13; }; };
+  fenster.lauf_einrichten = [](qt::Laufenster& lauf) {
+    lauf.bildschirm_zeigen = [] { Taste = 13; };
+  };
   Haltezeile = 3;
   sp.zwischenablage_text = "  START ";
   Ablage_2 = "+MARKE";
@@ -273,7 +276,8 @@ TEST_F(TForm7_Test, Compilieren_mit_Fortschrittsfenster_und_Abbruch) {
   EXPECT_EQ(fenster.Fortschritt(), nullptr);
   EXPECT_FALSE(fs::exists(ordner / "t.WBB"));
   ASSERT_EQ(sp.meldungen.size(), 3u);
-  EXPECT_EQ(sp.meldungen[2].text, "Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.");
+  EXPECT_EQ(sp.meldungen[2].text,
+            "Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.");
 
   sp.meldungen.clear();
   fenster.Compilieren->trigger();

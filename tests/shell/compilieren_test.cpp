@@ -31,7 +31,8 @@ namespace {
 const std::string Frage = "Ihre Wissensbasis wird\r\n           compiliert.";
 const std::string Erfolg = "Ihre Wissensbasis wurde\r\n   erfolgreich compiliert.";
 const std::string Abgebrochen = "Compiliervorgang wurde abgebrochen";
-const std::string Unterbrochen = "Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.";
+const std::string Unterbrochen =
+    "Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.";
 const std::string Misslungen = "Wissensbasis konnte nicht angelegt werden !";
 
 struct Ansicht : Hauptansicht {

@@ -55,8 +55,8 @@ class Datenbasis_Test : public ::testing::Test {
 
 TEST(Umwandeln, Name_Sicherheit_Wert_und_Zeilenumbrueche_als_Raute) {
   const std::string eintrag = Auffuellen("NAME", 30) + " " + Auffuellen("a\r\nb\tc", 30) + "8702";
-  EXPECT_EQ(Umwandeln(eintrag), "  " + Auffuellen("NAME", 30) + " (87) . " +
-                                    Auffuellen("a##b#c", 30));
+  EXPECT_EQ(Umwandeln(eintrag),
+            "  " + Auffuellen("NAME", 30) + " (87) . " + Auffuellen("a##b#c", 30));
   EXPECT_EQ(Umwandeln(eintrag).size(), 70u);
   // A short text: the missing columns are empty.
   EXPECT_EQ(Umwandeln("AB"), "  AB () . ");
@@ -90,7 +90,8 @@ TEST_F(Datenbasis_Test, Ansicht_der_letzten_Speicherungen_nach_25) {
 TEST_F(Datenbasis_Test, Vor_der_ersten_Speicherung_zwanzig_Mal_Leer) {
   Datenbasis d;
   d.Anzeigen();
-  for (int i = 9; i <= 17; ++i) EXPECT_EQ(d.Zeilen[static_cast<size_t>(i)], Zeile("Leer", "  ", ""));
+  for (int i = 9; i <= 17; ++i)
+    EXPECT_EQ(d.Zeilen[static_cast<size_t>(i)], Zeile("Leer", "  ", ""));
 }
 
 TEST_F(Datenbasis_Test, Navigation_mit_Begrenzung) {
@@ -177,10 +178,14 @@ TEST_F(Datenbasis_Test, Beobachtete_Variablen_ohne_die_Suchergebnisse_zu_aendern
     std::string ablage1, ablage2, ablage3;
     std::vector<std::string> namen, werte;
   } faelle[] = {
-      {"  KUNDE  ", "FEHLT", "   ",
+      {"  KUNDE  ",
+       "FEHLT",
+       "   ",
        {Auffuellen("KUNDE", 30), Auffuellen("FEHLT", 30), frage},
        {Auffuellen("Meier", 30), fehler, fehler}},
-      {lang30 + "VWXYZ", "", "+notiz",
+      {lang30 + "VWXYZ",
+       "",
+       "+notiz",
        {lang30, frage, Auffuellen("+notiz", 30)},
        {Auffuellen("<b>x</b>", 30), fehler, Auffuellen("a##b", 30)}},
   };

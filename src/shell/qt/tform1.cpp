@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
-#include "consultation/qt/tform6.h"
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"

@@ -137,8 +137,8 @@ TForm7::TForm7(QWidget* besitzer)
     Label[static_cast<size_t>(k)] = l;
   }
 
-  Umschalten = knopf(QStringLiteral("Umschalten"), QStringLiteral("Umschalten"),
-                     QRect(5, 400, 185, 34));
+  Umschalten =
+      knopf(QStringLiteral("Umschalten"), QStringLiteral("Umschalten"), QRect(5, 400, 185, 34));
   connect(Umschalten, &QPushButton::clicked, this, &TForm7::UmschaltenClick);
   Haltepunkt_loeschen = knopf(QStringLiteral("Haltepunkt_loeschen"),
                               QStringLiteral("Haltepunkt l\u00F6schen"), QRect(196, 400, 185, 34));
