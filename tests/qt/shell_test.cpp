@@ -90,9 +90,9 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   EXPECT_FALSE(fenster.Beenden->isEnabled());
   EXPECT_TRUE(fenster.Schliesen->isEnabled());
   EXPECT_TRUE(fenster.StartenButton->isEnabled());
-  // Editor and compile command are not available yet.
+  // The editor is not available yet; compiling is.
   EXPECT_FALSE(fenster.Bearbeiten->isEnabled());
-  EXPECT_FALSE(fenster.Compilieren->isEnabled());
+  EXPECT_TRUE(fenster.Compilieren->isEnabled());
 
   fenster.SchliesenButton->click();
   EXPECT_FALSE(Programmdatei.offen());
@@ -199,7 +199,8 @@ TEST_F(Shell_Qt, Abbruch_Escape_und_Schliessen_fragen_nach_dem_Ende) {
     EXPECT_TRUE(sichtbar_nach_anfrage) << f.name;
     EXPECT_EQ(bildschirme, 0) << f.name;
     EXPECT_EQ(Taste, 27) << f.name;
-    // No trace window in this program yet: it is not offered after the abort.
+    // Without a main window no trace window is set up: it is not offered
+    // after the abort.
     ASSERT_EQ(sp.meldungen.size(), 1u) << f.name;
     EXPECT_EQ(sp.meldungen[0].titel, "Programm beenden ?");
     EXPECT_FALSE(lauf.isVisible());

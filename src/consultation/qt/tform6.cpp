@@ -165,6 +165,12 @@ void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
   datenbasis_oeffner() = std::move(oeffner);
 }
 
+bool Datenbasis_oeffner_gesetzt() { return static_cast<bool>(datenbasis_oeffner()); }
+
+void Datenbasis_oeffnen(QWidget* besitzer) {
+  if (datenbasis_oeffner()) datenbasis_oeffner()(besitzer);
+}
+
 int Bildschirm_anzeigen(QWidget* besitzer) {
   TForm6 fenster(besitzer);
   QEventLoop schleife;
