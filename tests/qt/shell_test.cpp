@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "interpreter/qt/laufenster.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
+#include "platform/qt/qtext.h"
 #include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
@@ -356,4 +359,20 @@ TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
   EXPECT_TRUE(sp.meldungen.empty());
   EXPECT_EQ(fenster.windowTitle(),
             QStringLiteral("Expertensystem Orvek V 16.00 - haustier.wbp  [Programmiermodul]"));
+}
+
+TEST(Qtplattform, Meldung_zeigt_ihren_Titel_ganz) {
+  qt::Qtplattform plattform;
+  const QString titel = QStringLiteral("Fehlermeldung in Zeile: 19 und noch ein langer Rest");
+  int breite = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    breite = box->width();
+    box->buttons().at(0)->click();
+  });
+  plattform::dialoge().Meldung("", qt::aus_qstring(titel), plattform::MB_OK);
+  EXPECT_GE(breite, qt::Titelbreite(titel));
+  EXPECT_GT(qt::Titelbreite(titel),
+            QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont)).horizontalAdvance(titel));
 }
