@@ -287,6 +287,33 @@ bool TForm5::Einrichten() {
   return true;
 }
 
+// Examines rule k of a pass: false when the pass goes on with the next rule.
+TForm5::Ausgang TForm5::Regel_pruefen(int k, bool& pass_endet) {
+  pass_endet = false;
+  const int r = Regelindex[static_cast<size_t>(k)];
+  Text.assign(Wissensbasis_Feld[r]);
+  Bedingungsbuchstabe.assign(1, Spalte(Text, 1));
+  if (Spalte(Text, 1) != 'R') return Ausgang::weiter;
+  FH();
+  if (Text != Aktuelles_Ziel) return Ausgang::weiter;
+  Regeloperator = Operatorzeichen;
+  Suchname = Regelname = Text;
+  Suchwert = Regelwert = Wertfeld;
+  Pos_Regel = r;
+  Suchen(true, r);
+  if (Such_Ergebnis != "0") return Ausgang::weiter;
+  Ausgang a = Bedingungen(r);
+  if (a != Ausgang::weiter) {
+    pass_endet = true;
+    return a;
+  }
+  if (Regel_gescheitert != "0") return Ausgang::weiter;
+  a = Feuern();
+  // A goal rule that fired lets the pass go on.
+  pass_endet = a != Ausgang::weiter;
+  return a;
+}
+
 void TForm5::Regelwerk() {
   struct Aufraeumen {
     TForm5& f;
@@ -297,33 +324,15 @@ void TForm5::Regelwerk() {
   for (;;) {
     Klausel_gesp = false;
     bool neuer_durchgang = false;
-    const int anzahl = Regelanzahl;
+    const int anzahl = std::min(Regelanzahl, static_cast<int>(Regelindex.size()) - 1);
     for (int k = 1; k <= anzahl; ++k) {
       Ausst();
       if (Taste == 27) return;
-      if (k >= static_cast<int>(Regelindex.size())) break;
-      const int r = Regelindex[static_cast<size_t>(k)];
-      Text.assign(Wissensbasis_Feld[r]);
-      Bedingungsbuchstabe.assign(1, Spalte(Text, 1));
-      if (Spalte(Text, 1) != 'R') continue;
-      FH();
-      if (Text != Aktuelles_Ziel) continue;
-      Regeloperator = Operatorzeichen;
-      Suchname = Regelname = Text;
-      Suchwert = Regelwert = Wertfeld;
-      Pos_Regel = r;
-      Suchen(true, r);
-      if (Such_Ergebnis != "0") continue;
-      Ausgang a = Bedingungen(r);
+      bool pass_endet = false;
+      const Ausgang a = Regel_pruefen(k, pass_endet);
       if (a == Ausgang::ende) return;
-      if (a == Ausgang::neuer_durchgang) {
-        neuer_durchgang = true;
-        break;
-      }
-      if (Regel_gescheitert != "0") continue;
-      a = Feuern();
-      if (a == Ausgang::ende) return;
-      if (a == Ausgang::weiter) continue;  // a goal rule: the pass goes on
+      if (!pass_endet) continue;
+      neuer_durchgang = a == Ausgang::neuer_durchgang;
       break;
     }
     if (neuer_durchgang) continue;

@@ -101,6 +101,7 @@ class TForm5 {
   void Regelwerk();
   bool Einrichten();
   enum class Ausgang { weiter, neuer_durchgang, ende };
+  Ausgang Regel_pruefen(int k, bool& pass_endet);
   Ausgang Bedingungen(int r);
   Ausgang Feuern();
   bool Blockschleife();
