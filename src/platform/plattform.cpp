@@ -71,7 +71,6 @@ class Eigene_Zwischenablage : public Zwischenablage {
   std::string text_;
 };
 
-Eigene_Zwischenablage eigene_zwischenablage;
 // Without a desktop there is no printer.
 class Kein_drucker : public Drucker {
  public:
@@ -79,6 +78,7 @@ class Kein_drucker : public Drucker {
 };
 
 Konsolendialoge konsolendialoge;
+Eigene_Zwischenablage eigene_zwischenablage;
 Kein_drucker kein_drucker;
 Systemuhr systemuhr;
 Stumm stumm;

@@ -52,6 +52,7 @@ void Skriptplattform::Eine_verarbeiten() {
     aktionen_.erase(it);
     aktion();
   }
+  if (bei_jedem_pumpenaufruf) bei_jedem_pumpenaufruf();
 }
 
 std::string Skriptplattform::Dateiantwort() {
