@@ -90,10 +90,35 @@ class Desktop {
   virtual bool Dokument_oeffnen(const std::string& ziel) = 0;
 };
 
+// Video and sound, driven by the command texts of the classic media control
+// interface: "open <file> type avivideo|mpegvideo|waveaudio alias <name>
+// [style popup]", "put <name> wait window at <x> <y> <w> <h>", "break <name>
+// on <key code>", "play <name> wait" (returns when the medium ends, fails or
+// the break key is pressed), "close <name>". The file is CP1252 text of a
+// native path and may contain blanks.
+enum Medienfehler : int {
+  MCIERR_UNRECOGNIZED_KEYWORD = 259,
+  MCIERR_UNRECOGNIZED_COMMAND = 261,
+  MCIERR_HARDWARE = 262,             // no sound device
+  MCIERR_INVALID_DEVICE_NAME = 263,  // unknown alias or device type
+  MCIERR_CANNOT_LOAD_DRIVER = 266,   // no media player at all
+  MCIERR_BAD_INTEGER = 270,
+  MCIERR_UNSUPPORTED_FUNCTION = 274,
+  MCIERR_FILE_NOT_FOUND = 275,
+  MCIERR_DUPLICATE_ALIAS = 289,
+  MCIERR_INVALID_FILE = 296,  // the medium cannot be decoded
+};
+class Medien {
+ public:
+  virtual ~Medien() = default;
+  // Sends one command; 0 or an MCIERR_* code.
+  virtual int Befehl(const std::string& text) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
-// dialogs that cancel, a desktop that opens nothing).
+// dialogs that cancel, a desktop that opens nothing, media that fail).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -102,6 +127,7 @@ struct Dienste {
   Nachrichten* nachrichten;
   Dateidialoge* dateidialoge;
   Desktop* desktop;
+  Medien* medien;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -114,5 +140,6 @@ inline Mauszeiger& mauszeiger() { return *dienste().mauszeiger; }
 inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
+inline Medien& medien() { return *dienste().medien; }
 
 }  // namespace orvek::plattform

@@ -3,7 +3,7 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this};
+  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -72,6 +72,14 @@ std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
 bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
   geoeffnet.push_back(ziel);
   return desktop_ergebnis;
+}
+
+int Skriptplattform::Befehl(const std::string& text) {
+  medienbefehle.push_back(text);
+  if (medienergebnisse.empty()) return 0;
+  const int ergebnis = medienergebnisse.front();
+  medienergebnisse.pop_front();
+  return ergebnis;
 }
 
 }  // namespace orvek::skript

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted platform for tests: message boxes answered from a script and
 // recorded, a fake clock, a beep counter, a cursor log, a pump that can inject
-// an action at the n-th call, and a watchdog so that a test never hangs.
+// an action at the n-th call, a log of media commands, and a watchdog so that
+// a test never hangs.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,7 +33,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Mauszeiger,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
-                        public plattform::Desktop {
+                        public plattform::Desktop,
+                        public plattform::Medien {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -67,6 +69,10 @@ class Skriptplattform : public plattform::Dialoge,
   // Desktop: every target handed over, and the result reported.
   std::vector<std::string> geoeffnet;
   bool desktop_ergebnis = true;
+  // Media: every command text in order; the results are taken in order
+  // (0 when none is left).
+  std::vector<std::string> medienbefehle;
+  std::deque<int> medienergebnisse;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -79,6 +85,7 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  int Befehl(const std::string& text) override;
 
  private:
   std::string Dateiantwort();
