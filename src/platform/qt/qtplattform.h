@@ -1,12 +1,14 @@
 #pragma once
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
-// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
+// video and sound (Qtmedien).
 #include <QFileDialog>
 #include <QStringList>
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/qt/medien.h"
 
 namespace orvek::qt {
 
@@ -35,6 +37,9 @@ class Qtplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+
+ private:
+  Qtmedien medien_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
