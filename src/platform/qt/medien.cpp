@@ -27,7 +27,7 @@ struct Qtmedien::Geraet {
   bool video = false;
   std::unique_ptr<QMediaPlayer> spieler;
   QPointer<QVideoWidget> fenster;
-  QRect rechteck;  // the pop-up's place on the screen; empty: the video's own size
+  QRect rechteck;         // the pop-up's place on the screen; empty: the video's own size
   int unterbrechung = 0;  // key code that ends a waiting play, 0 none
 
   ~Geraet() {
@@ -251,7 +251,10 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   const std::string datei = Rechts_kuerzen(Links_kuerzen(rest.substr(0, worte[n - 1].ende)));
   if (typ.empty()) {
     const std::string ext = Gross(datei.size() >= 4 ? datei.substr(datei.size() - 4) : datei);
-    typ = ext == ".WAV" ? "WAVEAUDIO" : ext == ".AVI" ? "AVIVIDEO" : ext == ".MPG" ? "MPEGVIDEO" : "";
+    typ = ext == ".WAV"   ? "WAVEAUDIO"
+          : ext == ".AVI" ? "AVIVIDEO"
+          : ext == ".MPG" ? "MPEGVIDEO"
+                          : "";
   }
   if (typ != "WAVEAUDIO" && typ != "AVIVIDEO" && typ != "MPEGVIDEO")
     return MCIERR_INVALID_DEVICE_NAME;
@@ -274,9 +277,10 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   }
   if (video) {
     // A frameless pop-up above the program's windows that never takes the
-    // activation (the consultation window stays active).
+    // activation (the consultation window stays active) and that the window
+    // manager leaves at its place: a tooltip-type window.
     auto* fenster = new QVideoWidget(QApplication::activeWindow());
-    fenster->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+    fenster->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                             Qt::WindowStaysOnTopHint);
     fenster->setAttribute(Qt::WA_ShowWithoutActivating);
     fenster->setFocusPolicy(Qt::NoFocus);

@@ -16,7 +16,9 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this, &medien_}; }
+Qtplattform::Qtplattform() {
+  dienste() = Dienste{this, this, this, this, this, this, this, &medien_};
+}
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
