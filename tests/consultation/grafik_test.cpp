@@ -150,6 +150,18 @@ TEST_F(GrafikTest, Bilder_in_ihren_Slots) {
   }
 }
 
+// A path longer than 30 characters needs a "++" variable: its whole value
+// is the name.
+TEST_F(GrafikTest, Langer_Pfad_aus_Langtextvariable) {
+  const std::string name = "bilder\\unterordner\\ein_recht_langer_name.jpg";
+  const std::string bild = Datei("bilder/unterordner/ein_recht_langer_name.jpg");
+  Programm({"G ++PFAD (5.006) (7.008)"});
+  Setzen("++PFAD", name);
+  Bildschirm b;
+  ASSERT_TRUE(b.Bild[1].sichtbar);
+  EXPECT_EQ(b.Bild[1].datei, bild);
+}
+
 TEST_F(GrafikTest, Einunddreissig_Bilder) {
   Datei("b.bmp");
   std::vector<std::string> quelle;

@@ -256,12 +256,16 @@ TEST_F(MedienTest, Videofenster_an_seinem_Rechteck) {
     EXPECT_EQ(v->geometry(), QRect(120, 45, 320, 240));
     // A frameless tooltip-type window that asks for no focus: on X11 it is
     // never activated. (The offscreen platform activates every window it
-    // shows, the video's inner window too, so that is not tested here.)
+    // shows, the video's inner window too.)
     EXPECT_EQ(v->windowType(), Qt::ToolTip);
     EXPECT_TRUE(v->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(v->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(v->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(v->parentWidget(), &fenster);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      EXPECT_FALSE(v->isActiveWindow());
+      EXPECT_TRUE(fenster.isActiveWindow());
+    }
   });
   EXPECT_EQ(Befehl("play Film wait"), 0);
   EXPECT_TRUE(gesehen);
@@ -281,13 +285,18 @@ TEST_F(MedienTest, Escape_beendet_die_Wiedergabe) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
   ASSERT_EQ(Befehl("open " + Pfad("lang.wav") + " type waveaudio alias Lied"), 0);
   EXPECT_EQ(Befehl("break Lied on 27"), 0);
-  QTimer::singleShot(300, [&] { QTest::keyClick(&fenster, Qt::Key_Space); });
+  bool ohne_fenster = false;
+  QTimer::singleShot(300, [&] {
+    ohne_fenster = Videofenster() == nullptr;  // sound opens no window
+    QTest::keyClick(&fenster, Qt::Key_Space);
+  });
   QTimer::singleShot(600, [&] { QTest::keyClick(&fenster, Qt::Key_Escape); });
   int ergebnis = -1;
   const qint64 ms = Dauer("play Lied wait", ergebnis);
   EXPECT_EQ(ergebnis, 0);
   EXPECT_GE(ms, 550);
   EXPECT_LT(ms, 3000);
+  EXPECT_TRUE(ohne_fenster);
   EXPECT_EQ(Befehl("close Lied"), 0);
   // Without a break key Escape is swallowed and the sound plays to its end.
   ASSERT_EQ(Befehl("open " + Pfad("ton.wav") + " type waveaudio alias Kurz"), 0);
