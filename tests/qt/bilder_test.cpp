@@ -20,6 +20,7 @@
 #include "consultation/qt/tform6.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
+#include "store/zahl.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -142,13 +143,14 @@ TEST_F(BilderTest, Nicht_lesbare_und_grosse_Bilder) {
   Datei("kaputt.jpg", "kein Bild");
   Datei("kaputt.bmp", "BM kein Bild");
   Programm({"G +A (0) (100.050)", "G +B (0) (100.050)", "G +C (0) (100.050)", "G +D (0) (100.050)",
-            "G +E (0) (0)", "G +F (200.200) (100.050)"});
+            "G +E (0) (0)", "G +F (200.200) (100.050)", "G +F (0) [+RIESIG]"});
   Setzen("+A", "kaputt.jpg");
   Setzen("+B", "halb.jpg");
   Setzen("+C", "kaputt.bmp");
   Setzen("+D", "gut.bmp");
   Setzen("+E", "kaputt.jpg");
   Setzen("+F", "gross.jpg");
+  Setzen("[+RIESIG         ]", Zahlenform(99999999.999));
   Schirm("Noch da", {"Text"});
   TForm6 f;
   Zeigen(f);
@@ -159,6 +161,11 @@ TEST_F(BilderTest, Nicht_lesbare_und_grosse_Bilder) {
   auto* gross = Kind<QLabel>(f, "Image7");
   EXPECT_TRUE(gross->isVisible());
   EXPECT_EQ(gross->pixmap().size(), QSize(100, 50));
+  // A control as large as the bounds allow holds at most 2048 pixels a side.
+  auto* riesig = Kind<QLabel>(f, "Image8");
+  EXPECT_EQ(riesig->size(), QSize(9999, 999));
+  EXPECT_EQ(riesig->pixmap().size(), QSize(2048, 999));
+  EXPECT_FALSE(f.grab().isNull());
 }
 
 // A screen with sound: Video/Sound at the next toolbar place; the sound

@@ -161,6 +161,21 @@ std::string Memotext_zurueck(QString s) {
   return r;
 }
 
+// A picture control: the picture stretched to the bounds while painting.
+// (QLabel's own stretching keeps a copy as large as the control.)
+class Bildfeld : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), pixmap());
+  }
+};
+
 // A picture decoded at the size it is shown (at most 2048 pixels a side,
 // never above its own size), so that large pictures take little memory. A
 // control without area only checks that the file can be read.
@@ -281,10 +296,8 @@ void TForm6::Aufbauen() {
 void TForm6::Bilder_aufbauen(QWidget* flaeche) {
   for (int k = 1; k <= Anzahl_Bilder; ++k) {
     const Bildsteuerung& b = modell_.Bild[k];
-    auto* l = new QLabel(flaeche);
+    auto* l = new Bildfeld(flaeche);
     l->setObjectName(QStringLiteral("Image%1").arg(Bild_Nr[k]));
-    l->setScaledContents(true);
-    Hintergrund(l, Qt::white);
     l->setGeometry(Skaliert(b.lage));
     bool lesbar = false;
     if (b.sichtbar) {
