@@ -15,6 +15,7 @@
 #include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,7 +31,9 @@
 #include "../consultation/hilfe.h"
 #include "consultation/qt/tform6.h"
 #include "gemeinsam/wissensbasisdatei.h"
+#include "interpreter/qt/laufenster.h"
 #include "platform/skript/skript.h"
+#include "store/wissensbasis.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -47,6 +50,9 @@ struct Medienordner {
   fs::path ordner;  // empty when the files could not be made
   std::string grund;
   bool ffmpeg_fehlt = false;
+  ~Medienordner() {
+    if (!ordner.empty()) fs::remove_all(ordner);
+  }
 };
 
 // Skips or fails the calling test when the media files are missing.
@@ -74,41 +80,39 @@ bool Ffmpeg(const QStringList& argumente, Medienordner& m) {
   return true;
 }
 
+void Medien_machen(Medienordner& r) {
+  r.ordner = Neuer_Ordner("orvek_medien");
+  const QString o = QString::fromStdString(r.ordner.string()) + "/";
+  auto ton = [&](const char* name, int sekunden) {
+    const QString sinus = QStringLiteral("sine=frequency=440:duration=%1").arg(sekunden);
+    return Ffmpeg({"-f", "lavfi", "-i", sinus, "-ar", "22050", "-ac", "1", o + name}, r);
+  };
+  // AVI with sound; MPG without (Qt 6.4's FFmpeg backend ends an MPEG
+  // program stream with MP2 sound seconds after its end).
+  auto film = [&](const char* name, int sekunden, const QStringList& codecs) {
+    const QString bild = QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(sekunden);
+    const QString sinus = QStringLiteral("sine=frequency=330:duration=%1").arg(sekunden);
+    QStringList a{"-f", "lavfi", "-i", bild};
+    if (codecs.contains("-c:a")) a += QStringList{"-f", "lavfi", "-i", sinus, "-shortest"};
+    return Ffmpeg(a + codecs + QStringList{o + name}, r);
+  };
+  const QStringList avi{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
+  const QStringList mpg{"-c:v", "mpeg1video", "-f", "mpeg"};
+  if (!(ton("ton.wav", 1) && ton("lang.wav", 8) && film("film.avi", 1, avi) &&
+        film("lang.avi", 8, avi) && film("film.mpg", 1, mpg))) {
+    fs::remove_all(r.ordner);
+    r.ordner.clear();
+    return;
+  }
+  std::ofstream(r.ordner / "kaputt.avi", std::ios::binary) << "RIFF kein Film";
+  std::ofstream(r.ordner / "kaputt.wav", std::ios::binary) << "RIFF kein Ton";
+}
+
+// Made once per process, removed when it ends.
 const Medienordner& Medien() {
-  static Medienordner m = [] {
-    Medienordner r;
-    r.ordner = Neuer_Ordner("orvek_medien");
-    const QString o = QString::fromStdString(r.ordner.string()) + "/";
-    auto ton = [&](const char* name, int sekunden) {
-      return Ffmpeg(
-          {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(sekunden),
-           "-ar", "22050", "-ac", "1", o + name},
-          r);
-    };
-    // AVI with sound; MPG without (Qt 6.4's FFmpeg backend ends an MPEG
-    // program stream with MP2 sound seconds after its end).
-    auto film = [&](const char* name, int sekunden, const QStringList& codecs) {
-      const QString bild = QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(sekunden);
-      const QString ton = QStringLiteral("sine=frequency=330:duration=%1").arg(sekunden);
-      QStringList a{"-f", "lavfi", "-i", bild};
-      if (codecs.contains("-c:a"))
-        a << "-f"
-          << "lavfi"
-          << "-i" << ton << "-shortest";
-      return Ffmpeg(a + codecs + QStringList{o + name}, r);
-    };
-    const QStringList avi{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
-    const QStringList mpg{"-c:v", "mpeg1video", "-f", "mpeg"};
-    if (!(ton("ton.wav", 1) && ton("lang.wav", 8) && film("film.avi", 1, avi) &&
-          film("lang.avi", 8, avi) && film("film.mpg", 1, mpg))) {
-      fs::remove_all(r.ordner);
-      r.ordner.clear();
-      return r;
-    }
-    std::ofstream(r.ordner / "kaputt.avi", std::ios::binary) << "RIFF kein Film";
-    std::ofstream(r.ordner / "kaputt.wav", std::ios::binary) << "RIFF kein Ton";
-    return r;
-  }();
+  static Medienordner m;
+  static const bool gemacht = (Medien_machen(m), true);
+  (void)gemacht;
   return m;
 }
 
@@ -396,6 +400,64 @@ TEST_F(MedienTest, Konsultationsfenster_waehrend_der_Wiedergabe) {
   QTest::mouseClick(weiter, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(Taste, 13);
+}
+
+// A whole run in the run window: the question screen shows its picture and
+// plays its sound as soon as it opens; a click on Weiter during the sound
+// does nothing, the screen goes on once the sound has ended.
+TEST_F(MedienTest, Lauf_mit_Bild_und_Ton) {
+  const fs::path ordner = Neuer_Ordner("orvek_lauf");
+  QImage bild(40, 30, QImage::Format_RGB32);
+  bild.fill(Qt::red);
+  ASSERT_TRUE(bild.save(QString::fromStdString((ordner / "Haus.jpg").string())));
+  fs::copy_file(Pfad("ton.wav"), ordner / "ton.wav");
+  const std::string kb = (ordner / "BILD.WBP").string();
+  Quelle_schreiben(
+      kb, {"Z ERGEBNIS", "F BERATUNG (99) . begonnen", "F BILD (99) . haus.jpg",
+           "F TON (99) . ton.wav", "R FRAGEN . gestellt", "U BERATUNG (99) . begonnen",
+           "N FRAGEN . gestellt", "T Bild und Ton", "T   Ein Haus", "G BILD (10.060) (100.080)",
+           "G TON (0) (0)", "R ERGEBNIS . fertig", "U FRAGEN (99) . gestellt", "K Ende"});
+  Globale_zuruecksetzen();
+  Max_Zeilen = 1000;
+  ASSERT_EQ(Programmdatei.oeffnen(kb, Satzdatei::Modus::Lesen), 0);
+  Wissensbasis_laden();
+  Programmdatei.schliessen();
+  Folgedatei = kb;
+
+  std::vector<int> arten;
+  bool bild_gezeigt = false;
+  QElapsedTimer uhr;
+  qint64 frage_offen = -1;
+  QTimer antworter;
+  antworter.setInterval(20);
+  QObject::connect(&antworter, &QTimer::timeout, [&] {
+    TForm6* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+    if (!f) return;
+    if (f->modell().Art == Bildschirmart_Text && frage_offen < 0) {
+      frage_offen = uhr.elapsed();
+      auto* b = f->findChild<QLabel*>("Image2");
+      bild_gezeigt = b && b->isVisible() && b->geometry() == QRect(10, 60, 100, 80);
+    }
+    QTest::mouseClick(f->findChild<QToolButton*>("Weiter_Schalter"), Qt::LeftButton);
+    if (!f->isVisible()) arten.push_back(f->modell().Art);
+  });
+  uhr.start();
+  antworter.start();
+  qt::Laufenster lauf(nullptr);
+  lauf.Ausfuehren();
+  antworter.stop();
+  Wissensbasis_freigeben();
+  fs::remove_all(ordner);
+
+  EXPECT_TRUE(plattform.meldungen.empty())
+      << plattform.meldungen[0].titel << ": " << plattform.meldungen[0].text;
+  EXPECT_EQ(arten, (std::vector<int>{Bildschirmart_Text, Bildschirmart_Loesung}));
+  EXPECT_TRUE(bild_gezeigt);
+  ASSERT_GE(frage_offen, 0);
+  // The question screen stayed open while the one-second sound played.
+  EXPECT_GE(uhr.elapsed() - frage_offen, 800);
 }
 
 // ---- without a sound server ----
