@@ -362,7 +362,9 @@ void Bildschirm::Video_Sound() {
   const std::string& f = Medianame_Hilf;
   // The native name keeps the case it has on disk.
   const std::string ext = Grossschreibung(f.size() >= 3 ? f.substr(f.size() - 3) : f);
-  auto senden = [](const std::string& befehl) { Fehler_Code = plattform::medien().Befehl(befehl); };
+  auto senden = [](const std::string& befehl) {
+    Fehler_Code = plattform::medien().Medienbefehl(befehl);
+  };
   // Each number as decimal text cut to its first four characters.
   auto zahl = [](int v) { return Copy(Ganzzahl_text(v), 1, 4); };
   if (ext == "MPG" || ext == "AVI") {

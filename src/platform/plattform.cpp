@@ -48,7 +48,7 @@ class Systemuhr : public Uhr {
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
               public Desktop, public Medien {
  public:
-  int Befehl(const std::string&) override { return MCIERR_CANNOT_LOAD_DRIVER; }
+  int Medienbefehl(const std::string&) override { return MCIERR_CANNOT_LOAD_DRIVER; }
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }

@@ -112,7 +112,7 @@ class Medien {
  public:
   virtual ~Medien() = default;
   // Sends one command; 0 or an MCIERR_* code.
-  virtual int Befehl(const std::string& text) = 0;
+  virtual int Medienbefehl(const std::string& text) = 0;
 };
 
 // The installed services. Never null: headless defaults stand in until a

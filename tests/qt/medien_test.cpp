@@ -195,7 +195,7 @@ class MedienTest : public ::testing::Test {
     Modulart = 0;
   }
   void TearDown() override { ::alarm(0); }
-  int Befehl(const std::string& text) { return medien.Befehl(text); }
+  int Befehl(const std::string& text) { return medien.Medienbefehl(text); }
   // Milliseconds that the command took.
   qint64 Dauer(const std::string& text, int& ergebnis) {
     QElapsedTimer uhr;
@@ -498,15 +498,15 @@ TEST(MedienOhneTon, Kindprozess) {
   const std::string o = ordner.toStdString();
   QElapsedTimer uhr;
   uhr.start();
-  EXPECT_EQ(medien.Befehl("open " + o + "/ton.wav type waveaudio alias Lied"),
+  EXPECT_EQ(medien.Medienbefehl("open " + o + "/ton.wav type waveaudio alias Lied"),
             plattform::MCIERR_HARDWARE);
-  EXPECT_EQ(medien.Befehl("play Lied wait"), plattform::MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_EQ(medien.Medienbefehl("play Lied wait"), plattform::MCIERR_INVALID_DEVICE_NAME);
   EXPECT_LT(uhr.elapsed(), 1000);
-  ASSERT_EQ(medien.Befehl("open " + o + "/film.avi type avivideo alias Film style popup"), 0);
+  ASSERT_EQ(medien.Medienbefehl("open " + o + "/film.avi type avivideo alias Film style popup"), 0);
   uhr.restart();
-  EXPECT_EQ(medien.Befehl("play Film wait"), 0);
+  EXPECT_EQ(medien.Medienbefehl("play Film wait"), 0);
   EXPECT_GE(uhr.elapsed(), 800);
   EXPECT_LT(uhr.elapsed(), 8000);
-  EXPECT_EQ(medien.Befehl("close Film"), 0);
+  EXPECT_EQ(medien.Medienbefehl("close Film"), 0);
   ::alarm(0);
 }

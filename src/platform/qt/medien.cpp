@@ -188,7 +188,7 @@ Ende Warten(QMediaPlayer& spieler, int taste, int stillstand_ms,
 Qtmedien::Qtmedien() = default;
 Qtmedien::~Qtmedien() = default;
 
-int Qtmedien::Befehl(const std::string& text) {
+int Qtmedien::Medienbefehl(const std::string& text) {
   const std::vector<Wort> worte = Worte(text);
   if (worte.empty()) return MCIERR_UNRECOGNIZED_COMMAND;
   const std::string befehl = Gross(worte[0].text);

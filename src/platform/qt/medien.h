@@ -30,7 +30,7 @@ class Qtmedien : public plattform::Medien {
   Qtmedien(const Qtmedien&) = delete;
   Qtmedien& operator=(const Qtmedien&) = delete;
 
-  int Befehl(const std::string& text) override;
+  int Medienbefehl(const std::string& text) override;
 
   // A play that makes no progress for this long ends (a stuck medium must
   // not hold the program).

@@ -74,7 +74,7 @@ bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
   return desktop_ergebnis;
 }
 
-int Skriptplattform::Befehl(const std::string& text) {
+int Skriptplattform::Medienbefehl(const std::string& text) {
   medienbefehle.push_back(text);
   if (medienergebnisse.empty()) return 0;
   const int ergebnis = medienergebnisse.front();

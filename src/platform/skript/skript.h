@@ -85,7 +85,7 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
-  int Befehl(const std::string& text) override;
+  int Medienbefehl(const std::string& text) override;
 
  private:
   std::string Dateiantwort();
