@@ -95,7 +95,8 @@ class Desktop {
 // [style popup]", "put <name> wait window at <x> <y> <w> <h>", "break <name>
 // on <key code>", "play <name> wait" (returns when the medium ends, fails or
 // the break key is pressed), "close <name>". The file is CP1252 text of a
-// native path and may contain blanks.
+// native path and may contain blanks. The headless default fails every
+// command.
 enum Medienfehler : int {
   MCIERR_UNRECOGNIZED_KEYWORD = 259,
   MCIERR_UNRECOGNIZED_COMMAND = 261,
@@ -118,7 +119,7 @@ class Medien {
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
-// dialogs that cancel, a desktop that opens nothing, media that fail).
+// dialogs that cancel, a desktop that opens nothing).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
