@@ -5,6 +5,8 @@
 // medium ends, fails or the break key is pressed; meanwhile the program's
 // windows take no input, as while a blocking player holds the thread.
 //
+// The video pop-up stands at the rectangle of the put command in screen
+// pixels; without one, or with no width or height, at the video's own size.
 // Without a sound device a sound file does not open, and a video plays
 // without sound: the FFmpeg backend crashes with an audio output that has no
 // device, and never ends a sound without one.
