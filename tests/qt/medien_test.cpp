@@ -366,28 +366,35 @@ TEST_F(MedienTest, Konsultationsfenster_waehrend_der_Wiedergabe) {
   TForm6 f;
   auto* weiter = f.findChild<QToolButton*>("Weiter_Schalter");
   ASSERT_NE(weiter, nullptr);
+  // Once the video shows: a click on Weiter, Ctrl+W, a close request, then
+  // Escape.
   bool geklickt = false;
   QElapsedTimer uhr;
-  QTimer::singleShot(400, [&] {
+  QTimer wache;
+  wache.setInterval(10);
+  QObject::connect(&wache, &QTimer::timeout, [&] {
+    QVideoWidget* v = Videofenster();
+    if (geklickt || !v || !v->isVisible()) return;
     geklickt = true;
-    EXPECT_NE(Videofenster(), nullptr);
     QTest::mouseClick(weiter, Qt::LeftButton);
     QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier);
     f.close();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Taste, 27);
+    uhr.start();
     QTest::keyClick(&f, Qt::Key_Escape);
   });
-  uhr.start();
+  wache.start();
   f.show();
   f.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  for (int i = 0; i < 300 && !geklickt; ++i) QTest::qWait(10);
+  for (int i = 0; i < 1000 && !geklickt; ++i) QTest::qWait(10);
+  wache.stop();
   ASSERT_TRUE(geklickt);
   // The play has returned: the pop-up has gone with the close command.
   for (int i = 0; i < 300 && Videofenster(); ++i) QTest::qWait(10);
   EXPECT_EQ(Videofenster(), nullptr);
-  EXPECT_LT(uhr.elapsed(), 4000);
+  EXPECT_LT(uhr.elapsed(), 2000);
   EXPECT_EQ(Fehler_Code, 0);
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(Taste, 27);
@@ -435,10 +442,14 @@ TEST_F(MedienTest, Lauf_mit_Bild_und_Ton) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
     if (!f) return;
-    if (f->modell().Art == Bildschirmart_Text && frage_offen < 0) {
-      frage_offen = uhr.elapsed();
-      auto* b = f->findChild<QLabel*>("Image2");
-      bild_gezeigt = b && b->isVisible() && b->geometry() == QRect(10, 60, 100, 80);
+    if (f->modell().Art == Bildschirmart_Text) {
+      if (frage_offen < 0) {
+        frage_offen = uhr.elapsed();
+        auto* b = f->findChild<QLabel*>("Image2");
+        bild_gezeigt = b && b->isVisible() && b->geometry() == QRect(10, 60, 100, 80);
+      }
+      // No user clicks within a tenth of a second of the screen opening.
+      if (uhr.elapsed() - frage_offen < 100) return;
     }
     QTest::mouseClick(f->findChild<QToolButton*>("Weiter_Schalter"), Qt::LeftButton);
     if (!f->isVisible()) arten.push_back(f->modell().Art);
