@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -218,6 +219,16 @@ TEST_F(BilderTest, VideoSound_Befehl_und_automatischer_Start) {
   EXPECT_FALSE(f.isActiveWindow());
   f.activateWindow();
   EXPECT_TRUE(Bis([&] { return plattform.medienbefehle.size() == mal(4).size(); }));
+  QTest::qWait(50);
+  EXPECT_EQ(plattform.medienbefehle, mal(4));
+
+  // Back from a message box (the abort question) nothing plays again.
+  QMessageBox frage(QMessageBox::Question, "Programm beenden ?", "Bitte w\u00e4hlen Sie aus",
+                    QMessageBox::Yes | QMessageBox::No);
+  QTimer::singleShot(50, &frage, [&] { frage.done(QMessageBox::No); });
+  frage.exec();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   QTest::qWait(50);
   EXPECT_EQ(plattform.medienbefehle, mal(4));
   EXPECT_TRUE(f.isVisible());

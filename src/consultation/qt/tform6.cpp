@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "platform/qt/drucker.h"
 #include "platform/qt/qtext.h"
@@ -360,6 +362,14 @@ void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
   connect(menue_[Befehl_Kopieren], &QAction::triggered, this, [this] { In_AblageClick(); });
   connect(menue_[Befehl_Einfuegen], &QAction::triggered, this, [this] { Aus_AblageClick(); });
   connect(menue_[Befehl_VideoSound], &QAction::triggered, this, [this] { VideoSoundClick(); });
+  // Whether the window that takes the activation away is a message box: the
+  // media play again when the activation comes back from another window of
+  // the program (the trace window), not from a message box.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+    if (!w || w == windowHandle()) return;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->windowHandle() == w) nach_meldung_ = qobject_cast<QMessageBox*>(t) != nullptr;
+  });
 }
 
 void TForm6::Felder_aufbauen(QWidget* flaeche) {
@@ -546,11 +556,12 @@ bool TForm6::event(QEvent* ereignis) {
     Focus_Setzen();
     // The screen's media play after the activation, never inside its
     // handler.
-    if (modell_.Angeboten(Befehl_VideoSound) && !spielt_ && !nach_wiedergabe_)
+    if (modell_.Angeboten(Befehl_VideoSound) && !spielt_ && !nach_wiedergabe_ && !nach_meldung_)
       QTimer::singleShot(0, this, [this] {
         if (isVisible() && !modell_.Abbruch) Video_Sound();
       });
     nach_wiedergabe_ = false;
+    nach_meldung_ = false;
   } else if (ereignis->type() == QEvent::WindowDeactivate && spielt_) {
     nach_wiedergabe_ = true;
   }

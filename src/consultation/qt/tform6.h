@@ -86,6 +86,9 @@ class TForm6 : public QMainWindow {
   // The window lost the activation while its media played (to the video
   // pop-up): getting it back plays nothing again.
   bool nach_wiedergabe_ = false;
+  // The activation went to a message box (the abort question): getting it
+  // back plays nothing again either.
+  bool nach_meldung_ = false;
   std::array<QLineEdit*, Anzahl_Edit + 1> edit_{};
   std::array<QPlainTextEdit*, Anzahl_Memo + 1> memo_{};
   std::array<QPushButton*, Anzahl_Schalter + 1> schalter_{};
