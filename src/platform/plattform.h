@@ -196,12 +196,38 @@ class Datenbank {
                                        bool zeilen, size_t hoechstens) = 0;
 };
 
+// Video and sound, driven by the command texts of the classic media control
+// interface: "open <file> type avivideo|mpegvideo|waveaudio alias <name>
+// [style popup]", "put <name> wait window at <x> <y> <w> <h>", "break <name>
+// on <key code>", "play <name> wait" (returns when the medium ends, fails or
+// the break key is pressed), "close <name>". The file is CP1252 text of a
+// native path and may contain blanks. The headless default fails every
+// command.
+enum Medienfehler : int {
+  MCIERR_UNRECOGNIZED_KEYWORD = 259,
+  MCIERR_UNRECOGNIZED_COMMAND = 261,
+  MCIERR_HARDWARE = 262,             // no sound device
+  MCIERR_INVALID_DEVICE_NAME = 263,  // unknown alias or device type
+  MCIERR_CANNOT_LOAD_DRIVER = 266,   // no media player at all
+  MCIERR_BAD_INTEGER = 270,
+  MCIERR_UNSUPPORTED_FUNCTION = 274,
+  MCIERR_FILE_NOT_FOUND = 275,
+  MCIERR_DUPLICATE_ALIAS = 289,
+  MCIERR_INVALID_FILE = 296,  // the medium cannot be decoded
+};
+class Medien {
+ public:
+  virtual ~Medien() = default;
+  // Sends one command; 0 or an MCIERR_* code.
+  virtual int Medienbefehl(const std::string& text) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
 // process's own, no program start, a printer that cannot start, a printer
-// set-up that cancels, SQLite databases).
+// set-up that cancels, SQLite databases, no video or sound).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -215,6 +241,7 @@ struct Dienste {
   Drucker* drucker;
   Druckeinrichtung* druckeinrichtung;
   Datenbank* datenbank;
+  Medien* medien;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -235,5 +262,6 @@ inline Datenbank& datenbank() { return *dienste().datenbank; }
 
 // The database service on SQLite files, which every platform installs.
 Datenbank& Sqlite_datenbank();
+inline Medien& medien() { return *dienste().medien; }
 
 }  // namespace orvek::plattform

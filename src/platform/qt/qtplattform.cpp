@@ -22,7 +22,7 @@ using namespace plattform;
 
 Qtplattform::Qtplattform() {
   dienste() = Dienste{this, this, this, this, this, this, this, this,
-                      this, &drucker_, this, &Sqlite_datenbank()};
+                      this, &drucker_, this, &Sqlite_datenbank(), &medien_};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }

@@ -3,7 +3,7 @@
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
 // the clipboard; programs started directly; the current printer and its
-// set-up.
+// set-up; video and sound (Qtmedien).
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -11,6 +11,7 @@
 
 #include "platform/plattform.h"
 #include "platform/qt/drucker.h"
+#include "platform/qt/medien.h"
 
 namespace orvek::qt {
 
@@ -50,6 +51,7 @@ class Qtplattform : public plattform::Dialoge,
 
  private:
   Qtdrucker drucker_;
+  Qtmedien medien_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
