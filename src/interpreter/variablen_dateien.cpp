@@ -197,9 +197,12 @@ uint64_t Freier_Raum(std::string_view ziel) {
 void Text_laden(J_Zeile& z) {
   if (!J_Zeile::Suchen(z.A())) return;
   const std::string name = Gekuerzt();
+  // A character of a UTF-8 file takes up to four bytes (and a BOM three):
+  // a larger file cannot fit; for any other the store decides on the text.
+  const uint64_t hoechstens = Freier_Raum(z.B()) * 4 + 3;
   std::string text;
   bool ok = !name.empty() &&
-            plattform::Textdatei_lesen(Pfad(Textdateiname(name)), text, Freier_Raum(z.B())) == 0;
+            plattform::Textdatei_lesen(Pfad(Textdateiname(name)), text, hoechstens) == 0;
   // The store checks its room before it changes anything: B stays as it
   // was when the text does not fit.
   if (ok) ok = Variable_speichern(z.B(), Rechts_kuerzen(text), "99", "02") >= 0;

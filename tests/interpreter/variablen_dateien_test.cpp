@@ -440,6 +440,30 @@ TEST_F(Dateibefehle, Textdatei_groesser_als_der_freie_Stapel_wird_nicht_geladen)
   EXPECT_EQ(Wert("++S"), std::string(600, 'k'));
 }
 
+TEST_F(Dateibefehle, Textdatei_laden_misst_den_Text_nicht_die_Bytes) {
+  // An array of 1 + 2 * 30 records: some 45 free entries of 30 characters.
+  // 800 umlauts take 1,600 bytes as UTF-8 but only 27 entries as text.
+  std::string umlaute;
+  for (int i = 0; i < 800; ++i) umlaute += "\xC3\xBC";
+  Schreiben(ordner / "utf8.txt", umlaute);
+  // 700 short lines take 1,400 bytes, but 2,099 characters once joined by
+  // CR LF: too much for the stack, so B keeps its value.
+  std::string zeilen;
+  for (int i = 0; i < 700; ++i) zeilen += "a\n";
+  Schreiben(ordner / "zeilen.txt", zeilen);
+  V_Laden({"J ++R . vorher", "J ++N . utf8.txt", "J ++N 2 ++R", "J ++S . vorher",
+           "J ++Z . zeilen.txt", "J ++Z 2 ++S"},
+          30);
+  Folgedatei = datei;
+  Starten();
+  EXPECT_EQ(Texte(), std::vector<std::string>{"Textdatei konnte nicht geladen werden !"});
+  const auto r = Wert("++R");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->size(), 800u);
+  EXPECT_TRUE(*r == std::string(800, '\xFC'));
+  EXPECT_EQ(Wert("++S"), "vorher");
+}
+
 TEST_F(Dateibefehle, Textdatei_speichern_das_scheitert_laesst_die_alte) {
   Schreiben(ordner / "t.TXT", "alter Text\n");
   pf->Antwort_fuer("Fehlermeldung!", plattform::ID_YES);
