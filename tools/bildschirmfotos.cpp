@@ -20,6 +20,7 @@
 #include "shell/qt/tform1.h"
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
+#include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/text.h"
 #include "store/variablen.h"
@@ -122,6 +123,44 @@ void Konsultation() {
   Globale_zuruecksetzen();
 }
 
+// The trace window at a breakpoint: the last stores and the whole stack of
+// a small run, three watched variables.
+void Datenbasis(orvek::skript::Skriptplattform& plattform) {
+  using namespace orvek;
+  Globale_zuruecksetzen();
+  Modulart = 1;
+  Max_Zeilen = 1000;
+  Feldgroesse = 2 * Max_Zeilen + 1;
+  Wissensbasis_Feld.anlegen(Feldgroesse);
+  for (int i = 0; i < 4; ++i) Wissensbasis_Feld.setzen(i, "K");
+  Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = 3;
+  for (int i = 1; i <= Anzahl_Speicherungen; ++i) Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
+  const char* eintraege[][3] = {
+      {"GARTEN", "ja", "99"},
+      {"ZUHAUSE", "ja", "99"},
+      {"LAUFEN", "nein", "99"},
+      {"[+PUNKTE        ]", "(          12.000)", "99"},
+      {"HUND", "geeignet", "87"},
+      {"KATZE", "geeignet", "95"},
+      {"+NOTIZ", "Zwei Zeilen\r\nText", "99"},
+      {"[+ZAEHLER       ]", "(           3.000)", "99"},
+      {"HAUSTIER", "Katze", "95"},
+  };
+  for (const auto& e : eintraege) Variable_speichern(Auffuellen(e[0], 30), e[1], e[2], "01");
+  plattform.zwischenablage_text = "HAUSTIER";
+  Ablage_2 = "[+PUNKTE        ]";
+  Ablage_3 = "WOHNUNG";
+  Haltezeile = 12;
+  {
+    qt::TForm7 f(nullptr);
+    f.UmschaltenClick();
+    Foto(f, "datenbasis.png");
+    f.UmschaltenClick();
+    Foto(f, "datenbasis_komplett.png");
+  }
+  Globale_zuruecksetzen();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +199,8 @@ int main(int argc, char** argv) {
   {
     orvek::qt::Laufenster lauf(nullptr);
     Foto(lauf, "vorgangsfenster.png");
+    lauf.Hinweis_zeigen("   Druckausgabe");
+    Foto(lauf, "vorgangsfenster_druck.png");
   }
   {
     orvek::qt::TForm3 fortschritt(nullptr);
@@ -179,12 +220,21 @@ int main(int argc, char** argv) {
     auto dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);
     dialog->resize(640, 400);
     Foto(*dialog, "oeffnen.png");
+    // The open dialog of a knowledge base's "W" line: every file, and the
+    // name chosen at its previous use.
+    auswahl.titel = "Datei ausw\xE4hlen";
+    auswahl.filter = "Alle Dateien|*.*";
+    auswahl.dateiname = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
+    auto w_dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);
+    w_dialog->resize(640, 400);
+    Foto(*w_dialog, "datei_auswaehlen.png");
     QApplication::removeTranslator(&deutsch);
   }
   {
     orvek::qt::TForm4 start(nullptr, programm);
     Foto(start, "startbild.png");
   }
+  Datenbasis(plattform);
   orvek::Modulart = 0;
   Konsultation();
   return 0;

@@ -46,11 +46,15 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop {
+              public Desktop, public Programme {
  public:
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
+  bool Programm_starten(const std::string&, const std::vector<std::string>&,
+                        const std::string&) override {
+    return false;
+  }
   void Piep() override {}
   void Sanduhr() override {}
   void Pfeil() override {}
@@ -66,8 +70,15 @@ class Eigene_Zwischenablage : public Zwischenablage {
   std::string text_;
 };
 
+// Without a desktop there is no printer.
+class Kein_drucker : public Drucker {
+ public:
+  std::unique_ptr<Druckauftrag> Auftrag_beginnen(const std::string&) override { return nullptr; }
+};
+
 Konsolendialoge konsolendialoge;
 Eigene_Zwischenablage eigene_zwischenablage;
+Kein_drucker kein_drucker;
 Systemuhr systemuhr;
 Stumm stumm;
 
@@ -75,13 +86,13 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage};
+                   &eigene_zwischenablage, &stumm, &kein_drucker};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage};
+                      &eigene_zwischenablage, &stumm, &kein_drucker};
 }
 
 }  // namespace orvek::plattform

@@ -9,6 +9,7 @@
 #include "consultation/qt/tform6.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
+#include "platform/qt/qtext.h"
 
 namespace orvek::qt {
 
@@ -23,6 +24,7 @@ Laufenster::Laufenster(QWidget* besitzer)
   setFixedSize(142, 90);
   move(50, 50);
   Label1 = new QLabel(QStringLiteral("Bearbeitung l\u00E4uft !"), this);
+  Label1->setTextFormat(Qt::PlainText);
   Label1->move(8, 16);
   Label1->adjustSize();
   Button1 = new QPushButton(QStringLiteral("Abbruch"), this);
@@ -73,8 +75,15 @@ void Laufenster::Bildschirm_zeigen() {
     Bildschirm_anzeigen(this);
 }
 
-// The trace window is not part of this program yet.
-void Laufenster::Datenbasis_zeigen() {}
+void Laufenster::Hinweis_zeigen(const std::string& text) {
+  Label1->setText(zu_qstring(text));
+  Label1->adjustSize();
+  Label1->repaint();
+}
+
+void Laufenster::Datenbasis_zeigen() { Datenbasis_oeffnen(this); }
+
+bool Laufenster::Datenbasis_vorhanden() const { return Datenbasis_oeffner_gesetzt(); }
 
 void Laufenster::closeEvent(QCloseEvent* e) {
   if (fertig_) {

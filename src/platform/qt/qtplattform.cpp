@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -17,7 +19,9 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this, this}; }
+Qtplattform::Qtplattform() {
+  dienste() = Dienste{this, this, this, this, this, this, this, this, this, &drucker_};
+}
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
@@ -30,6 +34,23 @@ QString Meldungstext(const std::string& text) {
 }
 
 }  // namespace
+
+int Titelbreite(const QString& titel) {
+  const QFont schrift = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  // The title bar's buttons and margins take about this much beside the text.
+  constexpr int Rahmen = 140;
+  return QFontMetrics(schrift).horizontalAdvance(titel) + Rahmen;
+}
+
+void Breite_fuer_Titel(QMessageBox& box) {
+  // Several questions stand only in the caption: the box must not be so
+  // narrow that the window manager elides it.
+  auto* raster = qobject_cast<QGridLayout*>(box.layout());
+  if (!raster) return;
+  raster->addItem(new QSpacerItem(Titelbreite(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Expanding),
+                  raster->rowCount(), 0, 1, raster->columnCount());
+}
 
 int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
   QMessageBox box;
@@ -79,6 +100,7 @@ int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsi
   // A message box shows the arrow, whatever cursor the run has set.
   const bool zeiger = QApplication::overrideCursor() != nullptr;
   if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  Breite_fuer_Titel(box);
   box.exec();
   if (zeiger) QApplication::restoreOverrideCursor();
   auto* geklickt = box.clickedButton();
@@ -130,9 +152,13 @@ QStringList Namensfilter(const std::string& filter) {
   const QStringList teile = zu_qstring(filter).split(QLatin1Char('|'));
   QStringList ergebnis;
   for (qsizetype i = 0; i + 1 < teile.size(); i += 2) {
-    QString muster = teile[i + 1];
-    muster.replace(QLatin1Char(';'), QLatin1Char(' '));
-    ergebnis << teile[i].trimmed() + QStringLiteral(" (") + muster.trimmed() + QLatin1Char(')');
+    QStringList muster = teile[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& m : muster) {
+      m = m.trimmed();
+      if (m == QLatin1String("*.*")) m = QStringLiteral("*");
+    }
+    ergebnis << teile[i].trimmed() + QStringLiteral(" (") + muster.join(QLatin1Char(' ')) +
+                    QLatin1Char(')');
   }
   return ergebnis;
 }
@@ -154,6 +180,7 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const Dateiauswahl& auswahl, 
   const QStringList filter = Namensfilter(auswahl.filter);
   if (!filter.isEmpty()) dialog->setNameFilters(filter);
   if (!auswahl.ordner.empty()) dialog->setDirectory(QString::fromStdString(auswahl.ordner));
+  if (!auswahl.dateiname.empty()) dialog->selectFile(QString::fromStdString(auswahl.dateiname));
   return dialog;
 }
 
@@ -183,6 +210,16 @@ bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
   // One argument, no shell: names with blanks or "&" reach the handler as
   // they are.
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+}
+
+bool Qtplattform::Programm_starten(const std::string& programm,
+                                  const std::vector<std::string>& argumente,
+                                  const std::string& ordner) {
+  if (programm.empty()) return false;
+  QStringList args;
+  for (const auto& a : argumente) args << QString::fromStdString(a);
+  return QProcess::startDetached(QString::fromStdString(programm), args,
+                                 QString::fromStdString(ordner));
 }
 
 std::string Qtplattform::Text() { return aus_qstring(QGuiApplication::clipboard()->text()); }

@@ -1,12 +1,15 @@
 #pragma once
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
-// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
+// programs started directly; the current printer.
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStringList>
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/qt/drucker.h"
 
 namespace orvek::qt {
 
@@ -17,7 +20,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Nachrichten,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
-                    public plattform::Zwischenablage {
+                    public plattform::Zwischenablage,
+                    public plattform::Programme {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -38,6 +42,11 @@ class Qtplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override;
   void Text_setzen(const std::string& text) override;
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override;
+
+ private:
+  Qtdrucker drucker_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
@@ -45,7 +54,13 @@ class Qtplattform : public plattform::Dialoge,
 std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl& auswahl,
                                                    bool speichern);
 
+// The width a message box needs so that the window manager shows its
+// caption in full, and the box widened to it.
+int Titelbreite(const QString& titel);
+void Breite_fuer_Titel(QMessageBox& box);
+
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
+// "*.*" becomes "*": it matches names without a dot, too.
 QStringList Namensfilter(const std::string& filter);
 
 }  // namespace orvek::qt
