@@ -23,6 +23,11 @@ class Namensindex : public Satzfeld::Beobachter {
   // Highest index in unten..oben of `feld` whose columns 1-30 equal `name`
   // (exactly 30 characters), or -1.
   int Finden(const Satzfeld& feld, std::string_view name, int unten, int oben) const;
+  // Highest index in unten..oben whose columns 1-30 equal `name` and columns
+  // 32-61 equal `wert` (both exactly 30 characters), or -1. Kept for one
+  // name at a time (the goal's): asking for another name rebuilds it.
+  int Wert_finden(const Satzfeld& feld, std::string_view name, std::string_view wert, int unten,
+                  int oben);
   // The same by scanning, from oben down.
   static int Durchsuchen(const Satzfeld& feld, std::string_view name, size_t breite, int unten,
                          int oben);
@@ -43,8 +48,15 @@ class Namensindex : public Satzfeld::Beobachter {
   static Schluessel Schluessel_aus(std::string_view satz);
   static bool Leer(const Schluessel& s);
 
+  void Wert_eintragen(std::string_view satz, int index);
+  void Wert_austragen(std::string_view satz, int index);
+
   std::unordered_map<Schluessel, std::vector<int>, Streuung> stellen_;  // rising
   int sockel_ = -1;
+  // The entries of one name by value (columns 32-61), for Wert_finden.
+  bool werte_aktiv_ = false;
+  Schluessel werte_name_{};
+  std::unordered_map<Schluessel, std::vector<int>, Streuung> werte_;  // rising
 };
 
 // The index attached to Wissensbasis_Feld.
