@@ -70,32 +70,46 @@ inline std::vector<std::string> Ergebnis(Art art, long n) {
   return e;
 }
 
+// The same rules for CLIPS, as facts of one inference rule for each number
+// of conditions: a value holds when every fact it needs holds. Load the text
+// with (load*), then (reset) and (run).
 inline std::string Clips(Art art, long n) {
   using detail::N;
-  std::string c = "(deffacts start (s START ja))\n";
+  std::string c =
+      "(deftemplate s (slot n) (slot w))\n"
+      "(deftemplate regel2 (slot kopf) (slot wert) (slot a) (slot b))\n"
+      "(deftemplate regel3 (slot kopf) (slot wert) (slot a) (slot b) (slot c))\n"
+      "(defrule ableiten2 (regel2 (kopf ?k) (wert ?w) (a ?a) (b ?b))\n"
+      "  (s (n ?a) (w ja)) (s (n ?b) (w ja)) => (assert (s (n ?k) (w ?w))))\n"
+      "(defrule ableiten3 (regel3 (kopf ?k) (wert ?w) (a ?a) (b ?b) (c ?c))\n"
+      "  (s (n ?a) (w ja)) (s (n ?b) (w ja)) (s (n ?c) (w ja)) => (assert (s (n ?k) (w ?w))))\n"
+      "(defrule ziel (s (n ZIEL) (w ?w)) => (printout t ?w \" 99\" crlf))\n"
+      "(deffacts start (s (n START) (w ja))";
   auto teil = [&](long k) { return k <= n ? "S" + N(k) : std::string("START"); };
   switch (art) {
     case Art::Kette:
     case Art::Baum:
-      c += "(defrule ziel (s S1 ja) (s START ja) => (printout t \"erreicht 99\" crlf))\n";
+      c += "\n (regel2 (kopf ZIEL) (wert erreicht) (a S1) (b START))";
       for (long k = 1; k <= n; ++k)
-        c += "(defrule r" + N(k) + " (s " + teil(art == Art::Baum ? 2 * k : k + 1) + " ja) (s " +
-             teil(art == Art::Baum ? 2 * k + 1 : n + 1) + " ja) => (assert (s S" + N(k) +
-             " ja)))\n";
+        c += "\n (regel2 (kopf S" + N(k) + ") (wert ja) (a " +
+             teil(art == Art::Baum ? 2 * k : k + 1) + ") (b " +
+             teil(art == Art::Baum ? 2 * k + 1 : n + 1) + "))";
       break;
     case Art::Breit:
-      c += "(deffacts fakten";
-      for (int i = 0; i < detail::Breit_Fakten; ++i) c += " (s F" + N(i) + " ja)";
-      c += " (s F" + N(detail::Breit_Fakten) + " nein))\n";
+      for (int i = 0; i < detail::Breit_Fakten; ++i) c += "\n (s (n F" + N(i) + ") (w ja))";
+      c += "\n (s (n F" + N(detail::Breit_Fakten) + ") (w nein))";
       for (long k = 1; k <= n; ++k) {
-        c += "(defrule r" + N(k) + " (s F" + N(detail::Fakt(k, 1)) + " ja)";
-        if (k % 2 == 0) c += " (s F" + N(detail::Fakt(k, 2)) + " ja)";
-        c += " (s F" + N(k % 4 == 0 ? detail::Breit_Fakten : detail::Fakt(k, 3)) +
-             " ja) => (printout t \"W" + N(k) + " 99\" crlf))\n";
+        const std::string letzte = "F" + N(k % 4 == 0 ? detail::Breit_Fakten : detail::Fakt(k, 3));
+        if (k % 2 == 0)
+          c += "\n (regel3 (kopf ZIEL) (wert W" + N(k) + ") (a F" + N(detail::Fakt(k, 1)) +
+               ") (b F" + N(detail::Fakt(k, 2)) + ") (c " + letzte + "))";
+        else
+          c += "\n (regel2 (kopf ZIEL) (wert W" + N(k) + ") (a F" + N(detail::Fakt(k, 1)) +
+               ") (b " + letzte + "))";
       }
       break;
   }
-  return c + "(reset)\n(run)\n(exit)\n";
+  return c + ")\n";
 }
 
 }  // namespace orvek::last

@@ -1,20 +1,21 @@
 // Runs a knowledge-base file to its end without windows and prints the goal
 // values it shows, one "value certainty" line each ("keine Loesung" when it
-// finds none). Screens are left with "Weiter", questions answered "Nein";
-// message boxes go to the error output.
+// finds none). Text screens are left with "Weiter" as they stand, questions
+// answered "Nein"; message boxes go to the error output.
 //   orvek_lauf [--ohne-indizes] datei.WBP
 // Also writes the generated knowledge bases of the benchmarks:
 //   orvek_lauf --erzeugen kette|baum|breit N ziel.WBP [ziel.clp]
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include "../bench/arbeitslasten.h"
+#include "consultation/bildschirm.h"
 #include "interpreter/tform5.h"
 #include "platform/pfade.h"
 #include "platform/skript/skript.h"
-#include "platform/skript/skriptumgebung.h"
 #include "store/cp1252.h"
 #include "store/ersatzdatei.h"
 #include "store/globale.h"
@@ -26,6 +27,31 @@
 namespace {
 
 using namespace orvek;
+
+// The windows of a run without a display: a text screen is built by the
+// screen model and left with "Weiter", as a user who changes nothing leaves
+// it; the result screens are written down.
+class Ohne_Fenster : public Laufumgebung {
+ public:
+  std::string ergebnisse;
+  void Fenster_verbergen() override {}
+  void Fenster_zeigen() override {}
+  void Datenbasis_zeigen() override {}
+  bool Datenbasis_vorhanden() const override { return false; }
+  void Bildschirm_zeigen() override {
+    if (Bildschirmart == Bildschirmart_Loesung) {
+      ergebnisse += cp1252_zu_utf8(Rechts_kuerzen(Spalten(Loesungseintrag, 32, 61))) + " " +
+                    Spalten(Loesungseintrag, 62, 63) + "\n";
+      Taste = 13;
+    } else if (Bildschirmart == Bildschirmart_Keine_Loesung) {
+      ergebnisse += "keine Loesung\n";
+      Taste = 13;
+    } else {
+      Bildschirm schirm{Bildschirm::Umfeld{}};
+      schirm.Weiter(0);
+    }
+  }
+};
 
 int Erzeugen(int argc, char** argv) {
   last::Art art;
@@ -78,8 +104,7 @@ int main(int argc, char** argv) {
   skript::Skriptplattform plattform;
   plattform.max_pumpenaufrufe = UINT64_MAX;
   plattform.max_meldungen = SIZE_MAX;
-  skript::Skriptumgebung umgebung;
-  umgebung.max_bildschirme = SIZE_MAX;
+  Ohne_Fenster umgebung;
   Globale_zuruecksetzen();
   Modulart = 0;
   Ohne_Indizes = ohne_indizes;
@@ -100,17 +125,11 @@ int main(int argc, char** argv) {
     TForm5 lauf(umgebung);
     lauf.Starte();
   }
-  std::string aus;
   for (const auto& m : plattform.meldungen)
     std::fprintf(stderr, "[%s] %s\n", cp1252_zu_utf8(m.titel).c_str(),
                  cp1252_zu_utf8(m.text).c_str());
-  for (const auto& b : umgebung.bildschirme) {
-    if (b.art == 2)
-      aus += cp1252_zu_utf8(Rechts_kuerzen(Spalten(b.loesungseintrag, 32, 61))) + " " +
-             Spalten(b.loesungseintrag, 62, 63) + "\n";
-    else if (b.art == 3)
-      aus += "keine Loesung\n";
-  }
-  std::fwrite(aus.data(), 1, aus.size(), stdout);
-  return 0;
+  std::fwrite(umgebung.ergebnisse.data(), 1, umgebung.ergebnisse.size(), stdout);
+  // The array and its indexes need not be taken apart one by one.
+  std::fflush(stdout);
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
 }

@@ -4,6 +4,8 @@
 // Wissensbasis_Feld. Records up to a floor (the loaded program lines) are
 // not indexed and are scanned when a lookup reaches down to them.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -41,8 +43,16 @@ class Namensindex : public Satzfeld::Beobachter {
  private:
   using Schluessel = std::array<char, Breite>;
   struct Streuung {
+    // The 30 bytes as four overlapping words, mixed.
     size_t operator()(const Schluessel& s) const noexcept {
-      return std::hash<std::string_view>()(std::string_view(s.data(), s.size()));
+      uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (size_t ab : {0, 8, 16, 22}) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + ab, sizeof w);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+      }
+      return static_cast<size_t>(h);
     }
   };
   static Schluessel Schluessel_aus(std::string_view satz);
