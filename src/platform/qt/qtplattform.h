@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 #include "platform/plattform.h"
@@ -46,6 +47,8 @@ class Qtplattform : public plattform::Dialoge,
                         const std::string& ordner) override;
 
  private:
+  static constexpr int Pumpenabstand_ms = 5;
+  std::chrono::steady_clock::time_point letzte_verarbeitung_{};
   Qtdrucker drucker_;
 };
 
