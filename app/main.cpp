@@ -13,6 +13,7 @@
 
 #include "platform/pfade.h"
 #include "platform/plattform.h"
+#include "platform/qt/medien.h"
 #include "platform/qt/qtplattform.h"
 #include "shell/einzelinstanz.h"
 #include "shell/qt/tform1.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   programmname = argv[0];
+  // Debian's GStreamer backend has no decoders for AVI, MPG and WAV.
+  orvek::qt::Medienbackend_festlegen();
   qt_ausgabe = qInstallMessageHandler(Start_beobachten);
   QApplication app(argc, argv);
   Start_beendet();

@@ -3,10 +3,12 @@
 //   bildschirmfotos zielordner beispiel.WBP
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "shell/qt/tform4.h"
 #include "shell/qt/tform7.h"
 #include "store/globale.h"
+#include "store/pruefer.h"
 #include "store/text.h"
 #include "store/variablen.h"
 
@@ -161,6 +164,88 @@ void Datenbasis(orvek::skript::Skriptplattform& plattform) {
   Globale_zuruecksetzen();
 }
 
+// A screen with two pictures (a JPEG and a BMP, drawn here) and a video,
+// whose Video/Sound button stands in the toolbar.
+void Bildschirm_mit_Bildern() {
+  using namespace orvek;
+  QTemporaryDir bilder;
+  if (!bilder.isValid()) return;
+  auto malen = [&](const char* name, QColor himmel, QColor grund, QColor ding) {
+    QImage bild(320, 240, QImage::Format_RGB32);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(bild.rect(), himmel);
+    p.fillRect(QRect(0, 170, 320, 70), grund);
+    p.setBrush(QColor(0xff, 0xd7, 0x40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(260, 50), 26, 26);
+    p.setBrush(ding);
+    p.drawRect(90, 110, 140, 80);
+    p.drawPolygon(QPolygon({QPoint(80, 112), QPoint(160, 50), QPoint(240, 112)}));
+    p.setBrush(Qt::white);
+    p.drawRect(145, 140, 30, 50);
+    p.end();
+    bild.save(bilder.filePath(QString::fromLatin1(name)));
+  };
+  malen("haus.jpg", QColor(0x87, 0xce, 0xeb), QColor(0x4c, 0xaf, 0x50), QColor(0xc0, 0x39, 0x2b));
+  malen("stall.bmp", QColor(0xb3, 0xe5, 0xfc), QColor(0x8d, 0x6e, 0x63), QColor(0x79, 0x55, 0x48));
+  QFile film(bilder.filePath(QStringLiteral("film.avi")));
+  film.open(QIODevice::WriteOnly);
+  film.close();
+
+  Globale_zuruecksetzen();
+  Max_Zeilen = 1000;
+  Feldgroesse = 2 * Max_Zeilen + 1;
+  Wissensbasis_Feld.anlegen(Feldgroesse);
+  const char* quelle[] = {"K Bilder", "G +BILD1 (15.060) (240.180)", "G +BILD2 (270.060) (240.180)",
+                          "G +FILM (100.100) (320.240)"};
+  int n = 0;
+  for (const char* q : quelle) {
+    std::string laufform;
+    Zeile_pruefen(q, laufform);
+    Wissensbasis_Feld.setzen(n++, laufform);
+  }
+  Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = n - 1;
+  Folgedatei = bilder.filePath(QStringLiteral("BILDER.WBP")).toStdString();
+  auto setzen = [](const std::string& name, const std::string& wert) {
+    Variable_speichern(Auffuellen(name, 30), wert, "99", "02");
+  };
+  setzen("+BILD1", "haus.jpg");
+  setzen("+BILD2", "STALL.BMP");
+  setzen("+FILM", "film.avi");
+  setzen("+WOHNORT", "Landhaus");
+  const char* zeilen[] = {
+      "Haustierberatung: Wo wohnen Sie?",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "  Ihr Zuhause:   ]+WOHNORT          ]",
+      "",
+      "  Das Video zeigt, wie Hund und Katze sich dort f\xFChlen.",
+  };
+  Bildschirmart = Bildschirmart_Text;
+  for (auto& z : Bildschirmpuffer) z = std::string(80, ' ');
+  int i = 0;
+  for (const char* z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
+  Grafikzeile = 1;
+  {
+    qt::TForm6 f(nullptr);
+    Foto(f, "konsultation_bilder.png");
+  }
+  Globale_zuruecksetzen();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +322,6 @@ int main(int argc, char** argv) {
   Datenbasis(plattform);
   orvek::Modulart = 0;
   Konsultation();
+  Bildschirm_mit_Bildern();
   return 0;
 }

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <tuple>
 
 #include "platform/pfade.h"
 #include "platform/plattform.h"
@@ -22,11 +25,16 @@ std::string Schluessel(const std::string& name) {
   return Auffuellen(Grossschreibung(Rechts_kuerzen(name)), 30);
 }
 
+// An existing regular file (a folder does not count).
+bool Datei_vorhanden(const std::string& pfad) {
+  struct stat st {};
+  return !pfad.empty() && ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A bitmap the button can show: an existing regular file with the BMP
 // signature.
 bool Bitmap_ladbar(const std::string& pfad) {
-  struct stat st {};
-  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!Datei_vorhanden(pfad)) return false;
   std::ifstream f(pfad, std::ios::binary);
   char kopf[2] = {0, 0};
   f.read(kopf, 2);
@@ -207,7 +215,7 @@ void Bildschirm::Binden(char m, int L, int von, int bis, int reihen, const std::
       if (!binden(gruppe1, zaehler, s, false)) return;
       const std::string wert = Grossschreibung(Rechts_kuerzen(Variablenwert));
       if (wert.size() >= 4 && wert.compare(wert.size() - 4, 4, ".BMP") == 0) {
-        const std::string pfad = plattform::Pfad_abbilden(wert);
+        const std::string pfad = plattform::Pfad_abbilden(wert, Medienordner());
         if (Bitmap_ladbar(pfad)) {
           s.glyphe = pfad;
         } else {
@@ -274,10 +282,105 @@ void Bildschirm::Koordinaten_Festlegen(bool datenbasis_vorhanden) {
   }
 }
 
+// ---- pictures, video and sound ----
+
+std::pair<int, int> Zahlenpaar(double v) {
+  if (!std::isfinite(v)) return {0, 0};
+  const double ganz = std::clamp(Ganzteil(v), -1e9, 1e9);
+  return {static_cast<int>(ganz), static_cast<int>(Runden(Bruchteil(v) * 1000))};
+}
+
+Rechteck Bildlage(int x, int y, int cx, int cy) {
+  constexpr int grenze = 9999;
+  return {std::clamp(x, -grenze, grenze), std::clamp(y, -grenze, grenze), std::clamp(cx, 0, grenze),
+          std::clamp(cy, 0, grenze)};
+}
+
+std::string Medienordner() { return plattform::Ordner_von(Folgedatei); }
+
+std::string Kurzer_Dateinamen(const std::string& dateiname) {
+  const std::string pfad = plattform::Pfad_abbilden(dateiname, Medienordner());
+  if (!Datei_vorhanden(pfad)) return {};
+  const std::string text = plattform::Pfad_zu_text(pfad);
+  return plattform::Text_zu_pfad(text) == pfad ? text : std::string();
+}
+
 void Bildschirm::Grafik_einfuegen() {
-  // Pictures and media of the screen's G lines are not shown yet; the lines
-  // are consumed so that a later screen does not see them.
+  if (Grafikzeile == 0) return;
+  for (auto& b : Bild) b = Bildsteuerung{};
+  int slot = 1;
+  double lage = 0, groesse = 0;
+  std::string datei;
+  const std::string ordner = Medienordner();
+
+  // A position or size operand: a bracket name (its numeric value when it
+  // exists) or a number; otherwise the previous line's value stays.
+  auto operand = [](const std::string& zeile, int spalte, double& wert) {
+    const char c = Spalte(zeile, spalte);
+    if (c == '[') {
+      if (Variable_suchen(Auffuellen(Spalten(zeile, spalte, spalte + 17), 30))) wert = Zahlenwert;
+    } else if (c == '(') {
+      double x = 0;
+      Fehler_Code = Zahl_lesen(Spalten(zeile, spalte + 1, spalte + 16), x);
+      Operandenwert = x;
+      wert = Operandenwert;
+    }
+  };
+
+  for (int n = Grafikzeile; n >= 0 && n <= Letzte_Programmzeile; ++n) {
+    const std::string zeile(Wissensbasis_Feld[n]);
+    if (Spalte(zeile, 1) != 'G') break;
+    operand(zeile, 34, lage);
+    operand(zeile, 53, groesse);
+    std::tie(X, Y) = Zahlenpaar(lage);
+    std::tie(CX, CY) = Zahlenpaar(groesse);
+    if (Variable_suchen(Spalten(zeile, 3, 32))) datei = Grossschreibung(Variablenwert);
+    Medianame = Rechts_kuerzen(datei);
+    Ext = Medianame.size() >= 3 ? Medianame.substr(Medianame.size() - 3) : Medianame;
+
+    if (Ext == "AVI" || Ext == "WAV" || Ext == "MPG") {
+      X_Hilf = X;
+      Y_Hilf = Y;
+      CX_Hilf = CX;
+      CY_Hilf = CY;
+      Medianame_Hilf = Medianame;
+      // Only the last line's file plays: one button, at the next place.
+      if (!Werkzeug[Befehl_VideoSound].angeboten) Anbieten(Befehl_VideoSound);
+    } else if (Ext == "BMP" || Ext == "JPG") {
+      const std::string pfad = plattform::Pfad_abbilden(Medianame, ordner);
+      Fehler_Code = Datei_vorhanden(pfad) ? 0 : 1;
+      if (Fehler_Code == 0 && slot >= 1 && slot <= Anzahl_Bilder)
+        Bild[slot] = {true, Bildlage(X, Y, CX, CY), pfad};
+      ++slot;
+    }
+  }
   Grafikzeile = 0;
+}
+
+void Bildschirm::Video_Sound() {
+  Medianame_Hilf = Kurzer_Dateinamen(Medianame_Hilf);
+  const std::string& f = Medianame_Hilf;
+  // The native name keeps the case it has on disk.
+  const std::string ext = Grossschreibung(f.size() >= 3 ? f.substr(f.size() - 3) : f);
+  auto senden = [](const std::string& befehl) {
+    Fehler_Code = plattform::medien().Medienbefehl(befehl);
+  };
+  // Each number as decimal text cut to its first four characters.
+  auto zahl = [](int v) { return Copy(Ganzzahl_text(v), 1, 4); };
+  if (ext == "MPG" || ext == "AVI") {
+    senden("open " + f + (ext == "MPG" ? " type mpegvideo" : " type avivideo") +
+           " alias Film style popup");
+    senden("put Film wait window at " + zahl(X_Hilf) + " " + zahl(Y_Hilf) + " " + zahl(CX_Hilf) +
+           " " + zahl(CY_Hilf));
+    senden("break Film on 27");
+    senden("play Film wait");
+    senden("close Film");
+  } else if (ext == "WAV") {
+    senden("open " + f + " type waveaudio alias Lied");
+    senden("break Lied on 27");
+    senden("play Lied wait");
+    senden("close Lied");
+  }
 }
 
 void Bildschirm::Ergebnisbeschriftung() {

@@ -1,11 +1,13 @@
 #pragma once
 // The consultation window's model, without any window: the field markup of a
 // text screen turned into controls bound to variables, the toolbar and menu
-// offers, the two result screens, the window size for a screen resolution,
-// and the answers written back when the user goes on. The Qt window and the
-// scripted screen responder of the tests are thin views over it.
+// offers, the two result screens, the pictures and the armed video or sound
+// of the screen's G lines, the window size for a screen resolution, and the
+// answers written back when the user goes on. The Qt window and the scripted
+// screen responder of the tests are thin views over it.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvek {
@@ -29,6 +31,7 @@ inline constexpr int Anzahl_Schalter = 30;
 inline constexpr int Anzahl_Checkbox = 30;
 inline constexpr int Anzahl_Listbox = 5;
 inline constexpr int Anzahl_Memo = 10;
+inline constexpr int Anzahl_Bilder = 30;
 
 // Design grid of the screen text: 7 pixels per column, 15 per line, first
 // column at x 5, first line at y 30, font 12 pixels high.
@@ -58,6 +61,36 @@ struct Feldsteuerung {
   std::vector<std::string> eintraege;  // list items
   int auswahl = 0;                     // list: 1-based selected item, 0 none
 };
+
+// One picture control (Image1..Image30), stretching its picture to its
+// bounds.
+struct Bildsteuerung {
+  bool sichtbar = false;
+  Rechteck lage;      // design pixels, clamped (see Bildlage)
+  std::string datei;  // native path of the BMP or JPEG file
+};
+
+// Image slot k is control Image<Bild_Nr[k]>: the window's component order is
+// Image2..Image10, Image1, Image11..Image30.
+inline constexpr std::array<int, Anzahl_Bilder + 1> Bild_Nr = {
+    0,  2,  3,  4,  5,  6,  7,  8,  9,  10, 1,  11, 12, 13, 14, 15,
+    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+
+// One number of a G line's position or size as two integers: the integer
+// part (towards zero) and the fractional part times 1000 rounded, halves to
+// even (120.045 gives 120 and 45). The integer part is clamped to
+// +-1000000000.
+std::pair<int, int> Zahlenpaar(double v);
+// Picture bounds from a G line's numbers: position within +-9999, sizes
+// within 0..9999 (negative sizes count as 0).
+Rechteck Bildlage(int x, int y, int cx, int cy);
+// The folder that relative picture and media names resolve against: that of
+// the running knowledge base (Folgedatei), "" when none.
+std::string Medienordner();
+// The media file's name as the media commands take it: the existing file's
+// native path as CP1252 text, "" when the file does not exist (or its path
+// has no CP1252 form).
+std::string Kurzer_Dateinamen(const std::string& dateiname);
 
 // One slot group: in use, bound name (upper case, 30 columns), 1-based.
 template <int N>
@@ -128,6 +161,14 @@ class Bildschirm {
   std::array<Feldsteuerung, Anzahl_Listbox + 1> ListBox{};
   std::array<Feldsteuerung, Anzahl_Memo + 1> Memo{};
 
+  // Pictures by image slot, 1-based (index 0 unused).
+  std::array<Bildsteuerung, Anzahl_Bilder + 1> Bild{};
+  // The G line being read, and the armed video or sound: its rectangle (the
+  // video window, screen pixels, unscaled) and file.
+  int X = 0, Y = 0, CX = 0, CY = 0;
+  int X_Hilf = 0, Y_Hilf = 0, CX_Hilf = 0, CY_Hilf = 0;
+  std::string Medianame, Medianame_Hilf, Ext;
+
   // Caption (line 0) and labels text1..text25 (index 0 unused), CP1252.
   std::string Titel;
   std::array<std::string, 26> Beschriftung{};
@@ -153,6 +194,11 @@ class Bildschirm {
   // Whether the focus goes to S1 (text screen whose button slot 1 is in use).
   bool Fokus_auf_S1() const;
   bool Angeboten(Befehl b) const { return Werkzeug[b].angeboten; }
+  // Plays the armed video or sound through the platform's media commands
+  // (each result into Fehler_Code; a failing command does not stop the
+  // later ones). A missing file or another extension plays nothing. The
+  // window repaints itself before it calls this: playback blocks.
+  void Video_Sound();
 
   // Finds the control bound to a variable name (any case, padded or not);
   // nullptr when none.
@@ -167,7 +213,8 @@ class Bildschirm {
   void Aufbauen(const Umfeld& umfeld);
   void Koordinaten_Festlegen(bool datenbasis_vorhanden);
   void Anbieten(Befehl b);
-  // Pictures and media of the screen's G lines.
+  // Pictures and media of the screen's G lines, read from Grafikzeile on;
+  // Grafikzeile := 0 afterwards.
   void Grafik_einfuegen();
   void Ergebnisbeschriftung();
   void Binden(char m, int zeile, int von, int bis, int reihen, const std::string& name,

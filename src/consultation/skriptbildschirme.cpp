@@ -73,7 +73,8 @@ void Skriptbildschirme::Bildschirm_zeigen() {
   grafikzeilen.push_back(Grafikzeile);
   Bildschirm b(umfeld);
   gezeigt.push_back(b);
-  b.Abbruch = false;  // the window becomes active
+  b.Abbruch = false;  // the window becomes active and plays its media
+  if (b.Angeboten(Befehl_VideoSound)) b.Video_Sound();
   while (!b.Abbruch) {
     if (schritte_.empty())
       throw Skriptfehler(

@@ -3,7 +3,9 @@
 // by the real screen model and answered from a script of steps (fill a field
 // by its variable name, tick a box, choose a list item, press a button, go on
 // or abort). The steps apply in order to the screen that is open; a step
-// that closes it ends the screen. Each shown screen is kept as built.
+// that closes it ends the screen. A screen with video or sound plays it
+// through the platform when it opens, as the window does. Each shown screen
+// is kept as built.
 #include <deque>
 #include <functional>
 #include <stdexcept>

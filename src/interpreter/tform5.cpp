@@ -16,8 +16,6 @@ constexpr unsigned Fehlerbox =
 constexpr unsigned Fragebox =
     plattform::MB_YESNO | plattform::MB_ICONQUESTION | plattform::MB_SYSTEMMODAL;
 constexpr const char* Auswahltext = "Bitte w\xE4hlen Sie aus";
-// Caption of the plain message dialog: the application's title.
-constexpr const char* Anwendungstitel = "Orvek";
 
 struct Fehlertext {
   int code;

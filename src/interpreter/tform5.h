@@ -16,6 +16,9 @@
 
 namespace orvek {
 
+// Caption of the plain message dialog: the application's title.
+inline constexpr const char* Anwendungstitel = "Orvek";
+
 class TForm5 {
  public:
   // Task slots: the index of the task line to run, -1 for none.

@@ -44,11 +44,6 @@ bool J_Zeile::B_als_Zahl(double& x) {
   return true;
 }
 
-void J_Zeile::Nicht_verfuegbar(std::string_view operation) {
-  Lauf.Aufgabe_nicht_verfuegbar(operation, n);
-  Ende = true;
-}
-
 std::string Zahlenwert_text(double x) { return Auffuellen(Zahlenform(x), 30); }
 
 int64_t Zaehler_lesen(std::string_view name) {
@@ -57,35 +52,6 @@ int64_t Zaehler_lesen(std::string_view name) {
 }
 
 namespace {
-
-// ---- operations this build cannot run yet ----
-
-const char* Operationsname(char op) {
-  switch (op) {
-    case 'V': return "J V (Dateinamensteil)";
-    case 'J': return "J J (Datei vorhanden)";
-    case 'O': return "J O (Datei kopieren)";
-    case 'U': return "J U (Datei umbenennen)";
-    case '\xD6': return "J \xD6 (Datei l\xF6schen)";
-    case '/': return "J / (Dateien l\xF6schen)";
-    case '1': return "J 1 (Textdatei speichern)";
-    case '2': return "J 2 (Textdatei laden)";
-    case 'W': return "J W (Datei \xF6""ffnen)";
-    case 'F': return "J F (Datei speichern unter)";
-    case 'X': return "J X (Programm starten)";
-    case 'H': return "J H (Dokument \xF6""ffnen)";
-    case 'I': return "J I (Datei ausf\xFChren)";
-    case 'M': return "J M (Meldungsfenster)";
-    case '\xBB': return "J \xBB (Text in die Zwischenablage)";
-    case '\xAB': return "J \xAB (Text aus der Zwischenablage)";
-    case 'R': return "J R (Druckereinrichtung)";
-    case ' ': return "J (E-Mail senden)";
-    case '\xC4': return "J \xC4 (SQL-Anweisung)";
-    default: return "J";
-  }
-}
-
-void Nicht_verfuegbar(J_Zeile& z) { z.Nicht_verfuegbar(Operationsname(z.Operation())); }
 
 // ---- dispatch by column 39: one place per group ----
 
@@ -119,12 +85,12 @@ void Ausfuehren(J_Zeile& z) {
 
     // Message box, clipboard, printer setup and mail.
     case 'M': case '\xBB': case '\xAB': case 'R': case ' ':
-      Nicht_verfuegbar(z);
+      Dialogoperation_ausfuehren(z);
       break;
 
     // Database queries.
     case '\xC4':
-      Nicht_verfuegbar(z);
+      Datenbankoperation_ausfuehren(z);
       break;
 
     // Any other character: no operation.

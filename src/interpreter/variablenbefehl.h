@@ -42,8 +42,8 @@ class J_Zeile {
   // The operand check flag: cleared when a required operand names a missing
   // variable; the loop then reports error 17 for the line.
   bool Operanden_ok = true;
-  // Set when the task must end at this line (a full variable stack, an
-  // operation this build cannot run); the loop stops without error 17.
+  // Set when the task must end at this line (a full variable stack); the
+  // loop stops without error 17.
   bool Ende = false;
 
   char Operation() const { return Spalte(L, 39); }
@@ -74,9 +74,6 @@ class J_Zeile {
   // operand fetch into x. False, with x untouched, when nothing was read:
   // a missing bracket variable is reported there as error 3.
   bool B_als_Zahl(double& x);
-
-  // Stops the run at this line for an operation this build cannot run.
-  void Nicht_verfuegbar(std::string_view operation);
 };
 
 // The number form of x blank-filled to 30 columns.

@@ -46,8 +46,10 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop, public Programme {
+              public Desktop, public Programme, public Druckeinrichtung, public Medien {
  public:
+  bool Drucker_waehlen(const std::string&) override { return false; }
+  int Medienbefehl(const std::string&) override { return MCIERR_CANNOT_LOAD_DRIVER; }
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
@@ -86,13 +88,15 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                   &eigene_zwischenablage, &stumm, &kein_drucker};
+                   &eigene_zwischenablage, &stumm, &kein_drucker, &stumm, &Sqlite_datenbank(),
+                   &stumm};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage, &stumm, &kein_drucker};
+                      &eigene_zwischenablage, &stumm, &kein_drucker, &stumm, &Sqlite_datenbank(),
+                      &stumm};
 }
 
 }  // namespace orvek::plattform

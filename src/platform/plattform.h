@@ -3,6 +3,7 @@
 // service is a small interface; the program installs the Qt/Linux
 // implementations at start, tests install scripted ones. Text crossing these
 // interfaces is CP1252 bytes, like everywhere else in the system.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -165,11 +166,68 @@ class Drucker {
 // "Fehlermeldung", an error box).
 inline constexpr const char* Druck_nicht_moeglich = "Druckausgabe nicht m\xF6glich !";
 
+// The printer-setup dialog on the current printer, the one that printed
+// output uses. Confirming makes the chosen printer the current one;
+// cancelling changes nothing. A PDF printer without an output file is offered
+// `pdf_vorschlag` (a native path). True when a printer was chosen.
+class Druckeinrichtung {
+ public:
+  virtual ~Druckeinrichtung() = default;
+  virtual bool Drucker_waehlen(const std::string& pdf_vorschlag) = 0;
+};
+
+// SQL on database files. Every call opens the file, runs one statement and
+// closes the file again.
+struct Datenbankergebnis {
+  bool ok = false;
+  int spalten = 0;                 // columns of a row-returning statement
+  std::vector<std::string> werte;  // row by row, `spalten` a row (CP1252)
+  bool zu_gross = false;           // more than the values asked for: not read
+  std::string fehler;              // why it failed (CP1252)
+};
+class Datenbank {
+ public:
+  virtual ~Datenbank() = default;
+  // `datei` names an existing database file by an absolute native path; it
+  // is never created. `sql` (CP1252) must hold exactly one statement. With
+  // `zeilen` the statement must return columns, and at most `hoechstens`
+  // values are read; without, it runs to its end and nothing is read.
+  virtual Datenbankergebnis Ausfuehren(const std::string& datei, const std::string& sql,
+                                       bool zeilen, size_t hoechstens) = 0;
+};
+
+// Video and sound, driven by the command texts of the classic media control
+// interface: "open <file> type avivideo|mpegvideo|waveaudio alias <name>
+// [style popup]", "put <name> wait window at <x> <y> <w> <h>", "break <name>
+// on <key code>", "play <name> wait" (returns when the medium ends, fails or
+// the break key is pressed), "close <name>". The file is CP1252 text of a
+// native path and may contain blanks. The headless default fails every
+// command.
+enum Medienfehler : int {
+  MCIERR_UNRECOGNIZED_KEYWORD = 259,
+  MCIERR_UNRECOGNIZED_COMMAND = 261,
+  MCIERR_HARDWARE = 262,             // no sound device
+  MCIERR_INVALID_DEVICE_NAME = 263,  // unknown alias or device type
+  MCIERR_CANNOT_LOAD_DRIVER = 266,   // no media player at all
+  MCIERR_BAD_INTEGER = 270,
+  MCIERR_UNSUPPORTED_FUNCTION = 274,
+  MCIERR_FILE_NOT_FOUND = 275,
+  MCIERR_DUPLICATE_ALIAS = 289,
+  MCIERR_INVALID_FILE = 296,  // the medium cannot be decoded
+};
+class Medien {
+ public:
+  virtual ~Medien() = default;
+  // Sends one command; 0 or an MCIERR_* code.
+  virtual int Medienbefehl(const std::string& text) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
-// process's own, no program start, a printer that cannot start).
+// process's own, no program start, a printer that cannot start, a printer
+// set-up that cancels, SQLite databases, no video or sound).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -181,6 +239,9 @@ struct Dienste {
   Zwischenablage* zwischenablage;
   Programme* programme;
   Drucker* drucker;
+  Druckeinrichtung* druckeinrichtung;
+  Datenbank* datenbank;
+  Medien* medien;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -196,5 +257,11 @@ inline Desktop& desktop() { return *dienste().desktop; }
 inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
 inline Programme& programme() { return *dienste().programme; }
 inline Drucker& drucker() { return *dienste().drucker; }
+inline Druckeinrichtung& druckeinrichtung() { return *dienste().druckeinrichtung; }
+inline Datenbank& datenbank() { return *dienste().datenbank; }
+
+// The database service on SQLite files, which every platform installs.
+Datenbank& Sqlite_datenbank();
+inline Medien& medien() { return *dienste().medien; }
 
 }  // namespace orvek::plattform

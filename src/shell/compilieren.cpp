@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/dateien.h"
 #include "platform/plattform.h"
 #include "shell/hauptfenster.h"
 #include "store/ersatzdatei.h"
@@ -123,7 +124,10 @@ void Hauptfenster::CompilierenClick() {
 
   WBB_Dateiname = WBB_Name_fuer(Dateiname);
   Laufdatei lauf;
-  int fehler = lauf.beginnen(WBB_Dateiname);
+  // A write-protected run file cannot be created anew; it is not replaced
+  // behind its protection.
+  int fehler =
+      Schreibgeschuetzt(WBB_Dateiname) ? EA_ZUGRIFF_VERWEIGERT : lauf.beginnen(WBB_Dateiname);
   Ziffern ziffern;
 
   if (fehler == 0) {

@@ -88,16 +88,6 @@ TEST_F(Variablenbefehl_Lauf, FullStackIsErrorTwentyFourAndEndsTheTask) {
   EXPECT_EQ(Wert("+F1"), "alt");
 }
 
-TEST_F(Variablenbefehl_Lauf, OperationsNotInThisBuildStopTheRunNamingThem) {
-  V_Laden({"J +A . eins", "J +T M +A", "J +C . drei"});
-  Starten();
-  ASSERT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 9"});
-  EXPECT_NE(pf->meldungen[0].text.find("J M (Meldungsfenster)"), std::string::npos);
-  EXPECT_FALSE(Wert("+C"));
-  EXPECT_EQ(Taste, 27);
-  EXPECT_TRUE(Ergebnisse().empty());
-}
-
 // ---- assignments ----
 
 TEST_F(Variablenbefehl_Lauf, IndirectStoreAndLoad) {

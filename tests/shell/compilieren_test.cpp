@@ -2,6 +2,7 @@
 // abort, and failures that must leave no half file and no success message.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +222,23 @@ TEST_F(Compilieren, Ordner_im_Weg_meldet_den_Fehler_ohne_Erfolgsmeldung) {
     EXPECT_EQ(Eintraege(), 2u);
     EXPECT_TRUE(ansicht.log.empty());
   }
+}
+
+// A write-protected run file is refused as a file that cannot be created,
+// not replaced behind the protection.
+TEST_F(Compilieren, Schreibgeschuetzte_Laufdatei_bleibt_und_meldet_den_Fehler) {
+  test::Datei_schreiben((ordner / "t.WBB").string(), {"F ALT"});
+  ASSERT_EQ(::chmod((ordner / "t.WBB").c_str(), 0444), 0);
+  const std::string alt = Inhalt(ordner / "t.WBB");
+  Oeffnen("t.wbp", {"Z NEU", "K"});
+  fenster.CompilierenClick();
+  EXPECT_EQ(Texte(), (std::vector<std::string>{Frage, Misslungen}));
+  EXPECT_EQ(sp.piepse, 1);
+  EXPECT_EQ(Inhalt(ordner / "t.WBB"), alt);
+  EXPECT_EQ(fs::status(ordner / "t.WBB").permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Eintraege(), 2u);
+  EXPECT_TRUE(ansicht.log.empty());
 }
 
 TEST_F(Compilieren, Schreibfehler_laesst_die_alte_Laufdatei_und_keine_halbe) {

@@ -10,12 +10,14 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -27,7 +29,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "platform/qt/drucker.h"
 #include "platform/qt/qtext.h"
@@ -198,6 +202,39 @@ std::string Memotext_zurueck(QString s) {
   return r;
 }
 
+// A picture control: the picture stretched to the bounds while painting.
+// (QLabel's own stretching keeps a copy as large as the control.)
+class Bildfeld : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), pixmap());
+  }
+};
+
+// A picture decoded at the size it is shown (at most 2048 pixels a side,
+// never above its own size), so that large pictures take little memory. A
+// control without area only checks that the file can be read.
+QPixmap Bild_laden(const std::string& pfad, QSize groesse, bool& lesbar) {
+  QImageReader leser(QString::fromStdString(pfad));
+  if (groesse.isEmpty()) {
+    lesbar = leser.canRead();
+    return {};
+  }
+  QSize ziel = groesse.boundedTo(QSize(2048, 2048));
+  const QSize eigen = leser.size();
+  if (eigen.isValid()) ziel = ziel.boundedTo(eigen);
+  leser.setScaledSize(ziel);
+  const QImage bild = leser.read();
+  lesbar = !bild.isNull();
+  return QPixmap::fromImage(bild);
+}
+
 }  // namespace
 
 void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
@@ -282,6 +319,7 @@ void TForm6::Aufbauen() {
     text_[i] = l;
   }
 
+  Bilder_aufbauen(flaeche_);
   Werkzeug_aufbauen(flaeche_);
   Felder_aufbauen(flaeche_);
   Tabfolge_setzen();
@@ -304,6 +342,25 @@ void TForm6::Aufbauen() {
 
   move(25, 0);
   resize(modell_.Mass.breite, modell_.Mass.hoehe);
+}
+
+// Pictures lie above the screen text and below the toolbar and the field
+// controls, later slots above earlier ones: they are made in that order.
+void TForm6::Bilder_aufbauen(QWidget* flaeche) {
+  for (int k = 1; k <= Anzahl_Bilder; ++k) {
+    const Bildsteuerung& b = modell_.Bild[k];
+    auto* l = new Bildfeld(flaeche);
+    l->setObjectName(QStringLiteral("Image%1").arg(Bild_Nr[k]));
+    l->setGeometry(Skaliert(b.lage));
+    bool lesbar = false;
+    if (b.sichtbar) {
+      const QPixmap bild = Bild_laden(b.datei, l->size(), lesbar);
+      if (!bild.isNull()) l->setPixmap(bild);
+    }
+    // A picture that cannot be decoded leaves its slot empty.
+    l->setVisible(b.sichtbar && lesbar);
+    bild_[k] = l;
+  }
 }
 
 void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
@@ -355,7 +412,15 @@ void TForm6::Werkzeug_aufbauen(QWidget* flaeche) {
   connect(menue_[Befehl_Weiter], &QAction::triggered, this, [this] { WeiterClick(0); });
   connect(menue_[Befehl_Kopieren], &QAction::triggered, this, [this] { In_AblageClick(); });
   connect(menue_[Befehl_Einfuegen], &QAction::triggered, this, [this] { Aus_AblageClick(); });
-  // Video/Sound belongs to the media step; it is never offered yet.
+  connect(menue_[Befehl_VideoSound], &QAction::triggered, this, [this] { VideoSoundClick(); });
+  // Whether the window that takes the activation away is a message box: the
+  // media play again when the activation comes back from another window of
+  // the program (the trace window), not from a message box.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+    if (!w || w == windowHandle()) return;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->windowHandle() == w) nach_meldung_ = qobject_cast<QMessageBox*>(t) != nullptr;
+  });
 }
 
 void TForm6::Felder_aufbauen(QWidget* flaeche) {
@@ -511,6 +576,20 @@ void TForm6::Aus_AblageClick() {
     m->paste();
 }
 
+void TForm6::VideoSoundClick() {
+  Video_Sound();
+  Focus_Setzen();
+}
+
+void TForm6::Video_Sound() {
+  if (spielt_) return;
+  spielt_ = true;
+  // Complete on the screen before the media blocks the window.
+  repaint();
+  modell_.Video_Sound();
+  spielt_ = false;
+}
+
 void TForm6::Focus_Setzen() {
   if (modell_.Fokus_auf_S1()) schalter_[1]->setFocus(Qt::OtherFocusReason);
 }
@@ -529,6 +608,16 @@ bool TForm6::event(QEvent* ereignis) {
   if (ereignis->type() == QEvent::WindowActivate) {
     modell_.Abbruch = false;
     Focus_Setzen();
+    // The screen's media play after the activation, never inside its
+    // handler.
+    if (modell_.Angeboten(Befehl_VideoSound) && !spielt_ && !nach_wiedergabe_ && !nach_meldung_)
+      QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !modell_.Abbruch) Video_Sound();
+      });
+    nach_wiedergabe_ = false;
+    nach_meldung_ = false;
+  } else if (ereignis->type() == QEvent::WindowDeactivate && spielt_) {
+    nach_wiedergabe_ = true;
   }
   return QMainWindow::event(ereignis);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The consultation window: a thin Qt view over the screen model. Field
 // controls are named as in the design (Edit1..Edit80, Memo1..Memo10,
-// S1..S30, CheckBox1..CheckBox30, ListBox1..ListBox5, text1..text25), the
-// toolbar buttons and menu items by their role (Abbruch_Schalter,
-// Weiter_Menue, ...).
+// S1..S30, CheckBox1..CheckBox30, ListBox1..ListBox5, text1..text25,
+// Image1..Image30), the toolbar buttons and menu items by their role
+// (Abbruch_Schalter, Weiter_Menue, ...).
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -57,7 +57,10 @@ class TForm6 : public QMainWindow {
   void DialogClick();
   void In_AblageClick();
   void Aus_AblageClick();
+  void VideoSoundClick();
   void Focus_Setzen();
+  // Plays the screen's video or sound; returns when it has ended.
+  void Video_Sound();
 
  signals:
   // The close request was granted.
@@ -70,6 +73,7 @@ class TForm6 : public QMainWindow {
 
  private:
   void Aufbauen();
+  void Bilder_aufbauen(QWidget* flaeche);
   void Werkzeug_aufbauen(QWidget* flaeche);
   void Felder_aufbauen(QWidget* flaeche);
   void Tabfolge_setzen();
@@ -80,6 +84,14 @@ class TForm6 : public QMainWindow {
   Bildschirm modell_;
   QWidget* flaeche_ = nullptr;
   std::array<QLabel*, 26> text_{};
+  std::array<QLabel*, Anzahl_Bilder + 1> bild_{};  // by image slot
+  bool spielt_ = false;
+  // The window lost the activation while its media played (to the video
+  // pop-up): getting it back plays nothing again.
+  bool nach_wiedergabe_ = false;
+  // The activation went to a message box (the abort question): getting it
+  // back plays nothing again either.
+  bool nach_meldung_ = false;
   std::array<QLineEdit*, Anzahl_Edit + 1> edit_{};
   std::array<QPlainTextEdit*, Anzahl_Memo + 1> memo_{};
   std::array<QPushButton*, Anzahl_Schalter + 1> schalter_{};

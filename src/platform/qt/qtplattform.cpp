@@ -13,6 +13,7 @@
 #include <QThread>
 #include <chrono>
 
+#include "platform/qt/druckeinrichtung.h"
 #include "platform/qt/qtext.h"
 
 namespace orvek::qt {
@@ -20,7 +21,8 @@ namespace orvek::qt {
 using namespace plattform;
 
 Qtplattform::Qtplattform() {
-  dienste() = Dienste{this, this, this, this, this, this, this, this, this, &drucker_};
+  dienste() = Dienste{this, this, this, this, this, this, this, this,
+                      this, &drucker_, this, &Sqlite_datenbank(), &medien_};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
@@ -56,6 +58,8 @@ int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsi
   QMessageBox box;
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowTitle(zu_qstring(titel));
+  // Text from a knowledge base or a user: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(Meldungstext(text));
   switch (flags & 0xF0) {
     case MB_ICONHAND:
@@ -235,6 +239,10 @@ std::string Qtplattform::Text() { return aus_qstring(QGuiApplication::clipboard(
 
 void Qtplattform::Text_setzen(const std::string& text) {
   QGuiApplication::clipboard()->setText(zu_qstring(text));
+}
+
+bool Qtplattform::Drucker_waehlen(const std::string& pdf_vorschlag) {
+  return Drucker_einrichten(QString::fromStdString(pdf_vorschlag));
 }
 
 }  // namespace orvek::qt

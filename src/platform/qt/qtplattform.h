@@ -2,7 +2,8 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
-// programs started directly; the current printer.
+// the clipboard; programs started directly; the current printer and its
+// set-up; video and sound (Qtmedien).
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 #include "platform/plattform.h"
 #include "platform/qt/drucker.h"
+#include "platform/qt/medien.h"
 
 namespace orvek::qt {
 
@@ -22,7 +24,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
                     public plattform::Zwischenablage,
-                    public plattform::Programme {
+                    public plattform::Programme,
+                    public plattform::Druckeinrichtung {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -45,11 +48,13 @@ class Qtplattform : public plattform::Dialoge,
   void Text_setzen(const std::string& text) override;
   bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
                         const std::string& ordner) override;
+  bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
 
  private:
   static constexpr int Pumpenabstand_ms = 5;
   std::chrono::steady_clock::time_point letzte_verarbeitung_{};
   Qtdrucker drucker_;
+  Qtmedien medien_;
 };
 
 // The open or save dialog as the service shows it (Qt's own dialog, German

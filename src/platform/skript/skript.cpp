@@ -3,8 +3,9 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() =
-      plattform::Dienste{this, this, this, this, this, this, this, this, this, &drucker};
+  plattform::dienste() = plattform::Dienste{
+      this, this, this, this, this, this, this, this, this, &drucker, this,
+      &plattform::Sqlite_datenbank(), this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -74,6 +75,19 @@ std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
 bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
   geoeffnet.push_back(ziel);
   return desktop_ergebnis;
+}
+
+bool Skriptplattform::Drucker_waehlen(const std::string& pdf_vorschlag) {
+  druckeinrichtungen.push_back(pdf_vorschlag);
+  return druckeinrichtung_annehmen;
+}
+
+int Skriptplattform::Medienbefehl(const std::string& text) {
+  medienbefehle.push_back(text);
+  if (medienergebnisse.empty()) return 0;
+  const int ergebnis = medienergebnisse.front();
+  medienergebnisse.pop_front();
+  return ergebnis;
 }
 
 }  // namespace orvek::skript

@@ -1,8 +1,8 @@
 #pragma once
 // Scripted platform for tests: message boxes answered from a script and
 // recorded, a fake clock, a beep counter, a cursor log, a pump that can inject
-// an action at the n-th call, a recording printer, and a watchdog so that a
-// test never hangs.
+// an action at the n-th call, a recording printer, a log of media commands,
+// and a watchdog so that a test never hangs.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,7 +36,9 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Dateidialoge,
                         public plattform::Desktop,
                         public plattform::Zwischenablage,
-                        public plattform::Programme {
+                        public plattform::Programme,
+                        public plattform::Druckeinrichtung,
+                        public plattform::Medien {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -85,6 +87,14 @@ class Skriptplattform : public plattform::Dialoge,
   bool start_ergebnis = true;
   // The printer: every job recorded.
   Skriptdrucker drucker;
+  // Printer set-up: the PDF preset of every dialog shown, and the answer
+  // (false: cancelled). Databases are real SQLite files.
+  std::vector<std::string> druckeinrichtungen;
+  bool druckeinrichtung_annehmen = false;
+  // Media: every command text in order; the results are taken in order
+  // (0 when none is left).
+  std::vector<std::string> medienbefehle;
+  std::deque<int> medienergebnisse;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -104,6 +114,8 @@ class Skriptplattform : public plattform::Dialoge,
     gestartet.push_back({programm, argumente, ordner});
     return start_ergebnis;
   }
+  bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
+  int Medienbefehl(const std::string& text) override;
 
  private:
   std::string Dateiantwort();

@@ -1,0 +1,208 @@
+// Desktop services of the variable commands on Qt: plain-text message boxes,
+// the printer set-up on the current printer, and a mail text handed through
+// xdg-open to the mail handler.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "interpreter/variablen_dialoge.h"
+#include "platform/qt/druckeinrichtung.h"
+#include "platform/qt/drucker.h"
+#include "platform/qt/qtplattform.h"
+#include "store/cp1252.h"
+
+using namespace orvek;
+
+namespace {
+
+TEST(Desktopdienste, MeldungZeigtMarkupAlsText) {
+  qt::Qtplattform plattform;
+  QString gezeigt;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+      gezeigt = label->text();
+    }
+    box->buttons().at(0)->click();
+  });
+  EXPECT_EQ(plattform::dialoge().Meldung("Kunde <p> Meier <b>fett</b>", "Hinweis", 0x1030),
+            plattform::ID_OK);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(gezeigt, QStringLiteral("Kunde <p> Meier <b>fett</b>"));
+}
+
+// The current printer's choice, put back when the test ends.
+class Druckeinrichtung_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ordner.isValid());
+    qt::Druckerwahl_uebernehmen(gesichert, qt::Aktueller_drucker());
+    QPrinter& d = qt::Aktueller_drucker();
+    d.setOutputFormat(QPrinter::PdfFormat);
+    d.setOutputFileName(QString());
+    vorschlag = ordner.filePath(QStringLiteral("Orvek.pdf"));
+  }
+  void TearDown() override { qt::Druckerwahl_uebernehmen(qt::Aktueller_drucker(), gesichert); }
+
+  // Shows the printer set-up through the platform; `handeln` works the
+  // dialog (its file name field given) and closes it.
+  bool Einrichten(std::function<void(QPrintDialog&, QLineEdit*)> handeln) {
+    dialog_titel.clear();
+    feld_vorher.clear();
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog_titel = dialog->windowTitle();
+      auto* feld = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (feld) feld_vorher = feld->text();
+      handeln(*dialog, feld);
+    });
+    return plattform::druckeinrichtung().Drucker_waehlen(vorschlag.toStdString());
+  }
+
+  QTemporaryDir ordner;
+  QPrinter gesichert{QPrinter::HighResolution};
+  QString vorschlag, dialog_titel, feld_vorher;
+};
+
+TEST_F(Druckeinrichtung_Test, AbgebrochenBleibtDerDrucker) {
+  qt::Qtplattform plattform;
+  EXPECT_FALSE(Einrichten([](QPrintDialog& d, QLineEdit*) { d.reject(); }));
+  EXPECT_EQ(dialog_titel, QStringLiteral("Druckeinrichtung"));
+  // The PDF output was offered in the knowledge base's folder.
+  EXPECT_EQ(feld_vorher, vorschlag);
+  EXPECT_EQ(qt::Aktueller_drucker().outputFormat(), QPrinter::PdfFormat);
+  EXPECT_TRUE(qt::Aktueller_drucker().outputFileName().isEmpty());
+}
+
+TEST_F(Druckeinrichtung_Test, AngenommenDrucktDerBildschirmInDieVorgeschlageneDatei) {
+  qt::Qtplattform plattform;
+  EXPECT_TRUE(Einrichten([](QPrintDialog& d, QLineEdit*) { d.accept(); }));
+  EXPECT_EQ(qt::Aktueller_drucker().outputFileName(), vorschlag);
+
+  QImage bild(120, 80, QImage::Format_RGB32);
+  bild.fill(Qt::darkCyan);
+  ASSERT_TRUE(qt::Bild_drucken(bild));
+  ASSERT_TRUE(QFileInfo::exists(vorschlag));
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), vorschlag});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QStringList zeilen =
+      QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(zeilen.size(), 3) << zeilen.join('\n').toStdString();
+  const QStringList spalten = zeilen[2].simplified().split(' ');
+  EXPECT_EQ(spalten[3].toInt(), 120);
+  EXPECT_EQ(spalten[4].toInt(), 80);
+
+  // A second set-up offers the file chosen before.
+  EXPECT_FALSE(Einrichten([](QPrintDialog& d, QLineEdit*) { d.reject(); }));
+  EXPECT_EQ(feld_vorher, vorschlag);
+}
+
+TEST_F(Druckeinrichtung_Test, OrdnerOderLeererNameBehaeltDenVorigenDrucker) {
+  qt::Qtplattform plattform;
+  const QString vorher = ordner.filePath(QStringLiteral("vorher.pdf"));
+  qt::Aktueller_drucker().setOutputFileName(vorher);
+  for (const QString& eingabe : {ordner.path(), QString()}) {
+    SCOPED_TRACE(eingabe.toStdString());
+    EXPECT_FALSE(Einrichten([&](QPrintDialog& d, QLineEdit* feld) {
+      ASSERT_NE(feld, nullptr);
+      feld->setText(eingabe);
+      d.accept();
+    }));
+    EXPECT_EQ(feld_vorher, vorher);
+    EXPECT_EQ(qt::Aktueller_drucker().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(qt::Aktueller_drucker().outputFileName(), vorher);
+  }
+}
+
+// A mail handler registered for "mailto:" in a private XDG tree; its sink
+// writes the one argument it receives into a file.
+TEST(Desktopdienste, MailtextErreichtDenMailhandlerAlsEinArgument) {
+  QTemporaryDir ordner;
+  ASSERT_TRUE(ordner.isValid());
+  const QString ausgabe = ordner.filePath(QStringLiteral("argument"));
+  const QString senke = ordner.filePath(QStringLiteral("senke.sh"));
+  {
+    QFile f(senke);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.neu' && mv '%1.neu' '%1'\n")
+                .arg(ausgabe)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QDir(ordner.path()).mkpath(QStringLiteral("daten/applications"));
+  QDir(ordner.path()).mkpath(QStringLiteral("konfig"));
+  {
+    QFile f(ordner.filePath(QStringLiteral("daten/applications/orvek-senke.desktop")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Senke\nExec=%1 %u\n"
+                           "MimeType=x-scheme-handler/mailto;\n")
+                .arg(senke)
+                .toUtf8());
+  }
+  {
+    QFile f(ordner.filePath(QStringLiteral("konfig/mimeapps.list")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Default Applications]\nx-scheme-handler/mailto=orvek-senke.desktop\n");
+  }
+
+  // xdg-open's generic path: no desktop of its own, a display named.
+  const QList<QByteArray> namen = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP",
+                                   "DISPLAY", "BROWSER"};
+  QList<QPair<QByteArray, QByteArray>> vorher;
+  for (const auto& n : namen) vorher.append({n, qgetenv(n.constData())});
+  qputenv("XDG_DATA_HOME", ordner.filePath(QStringLiteral("daten")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", ordner.filePath(QStringLiteral("konfig")).toUtf8());
+  qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("DISPLAY", ":97");
+  qunsetenv("BROWSER");
+
+  Mailangaben m;
+  m.adresse = "info@m\xFCller.de";
+  m.betreff = "Preis & Leistung #1 50%20";
+  m.cc = "chef@firma.de";
+  m.text = "Guten Tag,\r\nGr\xFC\xDF" "e";
+  const std::string text = cp1252_zu_utf8(Mailtext(m));
+  bool gestartet = false;
+  {
+    qt::Qtplattform plattform;
+    gestartet = plattform::desktop().Dokument_oeffnen(text);
+  }
+  for (int i = 0; i < 200 && !QFileInfo::exists(ausgabe); ++i) QTest::qWait(50);
+  for (const auto& [n, w] : vorher) {
+    if (w.isEmpty())
+      qunsetenv(n.constData());
+    else
+      qputenv(n.constData(), w);
+  }
+  EXPECT_TRUE(gestartet);
+  QFile f(ausgabe);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the mail handler was not started";
+  EXPECT_EQ(f.readAll().toStdString(), text);
+  EXPECT_EQ(text,
+            "mailto:info@m\xC3\xBCller.de?subject=Preis & Leistung #1 50%20&CC=chef@firma.de"
+            "&body=Guten Tag,%0A\nGr\xC3\xBC\xC3\x9F" "e");
+}
+
+}  // namespace
