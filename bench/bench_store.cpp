@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <vector>
 #include <string>
 
 #include "store/globale.h"
@@ -55,6 +56,45 @@ void BM_Wissensbasis_laden(benchmark::State& state) {
   Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Wissensbasis_laden)->Unit(benchmark::kMillisecond);
+
+// What loading is measured against: the same file read in the same blocks.
+void BM_Datei_lesen(benchmark::State& state) {
+  const std::string& pfad = Grosse_Datei();
+  std::vector<char> puffer(4096 * Satzgroesse);
+  for (auto _ : state) {
+    Satzdatei d;
+    if (d.oeffnen(pfad, Satzdatei::Modus::Lesen) != 0) std::abort();
+    const int64_t n = d.anzahl_pruefen();
+    for (int64_t ab = 0; ab < n; ab += 4096)
+      if (d.lesen_roh(ab, std::min<int64_t>(4096, n - ab), puffer.data()) != 0) std::abort();
+    benchmark::DoNotOptimize(puffer.data());
+  }
+}
+BENCHMARK(BM_Datei_lesen)->Unit(benchmark::kMillisecond);
+
+// A small knowledge base in the array of the full line limit.
+void BM_Kleine_Wissensbasis_laden(benchmark::State& state) {
+  Globale_zuruecksetzen();
+  const std::string pfad = (std::filesystem::temp_directory_path() /
+                            ("orvek_bench_klein_" + std::to_string(::getpid()) + ".wbp"))
+                               .string();
+  {
+    Satzdatei d;
+    if (d.erstellen(pfad) != 0) std::abort();
+    for (int i = 0; i < 40; ++i)
+      if (d.schreiben(i, Auffuellen("F FAKT" + Ganzzahl_text(i), 82)) != 0) std::abort();
+  }
+  for (auto _ : state) {
+    if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen) != 0) std::abort();
+    Max_Zeilen = Zeilenlimit;
+    Wissensbasis_laden();
+    Programmdatei.schliessen();
+    Wissensbasis_freigeben();
+  }
+  std::filesystem::remove(pfad);
+  Globale_zuruecksetzen();
+}
+BENCHMARK(BM_Kleine_Wissensbasis_laden)->Unit(benchmark::kMicrosecond);
 
 constexpr int Stapelgroesse = 100000;
 constexpr int Suchen = 100000;

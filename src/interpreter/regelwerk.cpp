@@ -2,6 +2,8 @@
 // over the rules with certainty factors, the tasks a concluded value
 // triggers, the block loop of B tasks and the final phase.
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include "interpreter/aufgaben.h"
 #include "interpreter/bildschirmaufgabe.h"
@@ -166,6 +168,7 @@ void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(S
 
 void TForm5::Aufgaben_fuer(std::string_view eintrag) {
   Slots_leeren();
+  if (Letzte_Programmzeile + 1 > Variablen_Basis) return;  // no task lines
   const std::string name = Spalten(eintrag, 1, 30);
   const std::string wert = Spalten(eintrag, 32, 61);
   for (int i = Letzte_Programmzeile + 1; i <= Variablen_Basis; ++i) {
@@ -253,7 +256,7 @@ bool TForm5::Einrichten() {
   Variablen_Basis = 0;
   Zielname = " ";
   for (int i = 0; i <= Letzte_Programmzeile; ++i) {
-    Text = Wissensbasis_Feld.zeile(i);
+    Text.assign(Wissensbasis_Feld[i]);
     const char b = Spalte(Text, 1);
     Befehlsbuchstabe.assign(1, b);
     if (Ist_Aufgabenbuchstabe(b)) {
@@ -287,16 +290,23 @@ bool TForm5::Einrichten() {
   return true;
 }
 
+bool TForm5::Regelkopf_vor(const Regelkopf& a, const Regelkopf& b) {
+  return std::memcmp(a.name.data(), b.name.data(), a.name.size()) < 0;
+}
+
 void TForm5::Regelkoepfe_aufbauen() {
   regelkoepfe_.clear();
   const int anzahl = std::min(Regelanzahl, static_cast<int>(Regelindex.size()) - 1);
+  regelkoepfe_.reserve(static_cast<size_t>(std::max(anzahl, 0)));
   for (int k = 1; k <= anzahl; ++k) {
     const std::string_view z = Wissensbasis_Feld[Regelindex[static_cast<size_t>(k)]];
     if (Spalte(z, 1) != 'R') continue;
-    std::string name;
-    Spalten_in(name, z, 3, 32);
-    regelkoepfe_[name].push_back(k);
+    Regelkopf kopf{{}, k};
+    kopf.name.fill(' ');
+    if (z.size() > 2) z.substr(2, kopf.name.size()).copy(kopf.name.data(), kopf.name.size());
+    regelkoepfe_.push_back(kopf);
   }
+  std::stable_sort(regelkoepfe_.begin(), regelkoepfe_.end(), Regelkopf_vor);
 }
 
 // Examines rule k of a pass: false when the pass goes on with the next rule.
@@ -334,7 +344,6 @@ void TForm5::Regelwerk() {
 
   if (!Einrichten()) return;
   if (!Ohne_Indizes) Regelkoepfe_aufbauen();
-  static const std::vector<int> keine;
   for (;;) {
     Klausel_gesp = false;
     bool neuer_durchgang = false;
@@ -355,11 +364,17 @@ void TForm5::Regelwerk() {
       // Only the rules of the current goal; the others would only be split
       // and passed over. The pump and the key test run once for each
       // stretch of rules passed over, so an abort takes effect as before.
-      const auto it = regelkoepfe_.find(Aktuelles_Ziel);
-      const std::vector<int>& regeln = it == regelkoepfe_.end() ? keine : it->second;
+      auto von = regelkoepfe_.end(), bis = regelkoepfe_.end();
+      if (Aktuelles_Ziel.size() == 30) {
+        Regelkopf ziel{{}, 0};
+        std::copy(Aktuelles_Ziel.begin(), Aktuelles_Ziel.end(), ziel.name.begin());
+        std::tie(von, bis) =
+            std::equal_range(regelkoepfe_.begin(), regelkoepfe_.end(), ziel, Regelkopf_vor);
+      }
       int zuletzt = 0;
       bool beendet = false;
-      for (const int k : regeln) {
+      for (auto r = von; r != bis; ++r) {
+        const int k = r->k;
         if (k > anzahl) break;
         Ausst();
         if (Taste == 27) return;

@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "interpreter/umgebung.h"
@@ -130,8 +129,13 @@ class TForm5 {
   bool Klausel_gesp = false;
   int Pos_Regel = 0;
   std::vector<std::string> zielstapel_;
-  // The rules by name (30 columns): their places k in Regelindex, ascending.
-  std::unordered_map<std::string, std::vector<int>> regelkoepfe_;
+  // The rules by name (columns 3-32) and place k in Regelindex, sorted.
+  struct Regelkopf {
+    std::array<char, 30> name;
+    int k;
+  };
+  std::vector<Regelkopf> regelkoepfe_;
+  static bool Regelkopf_vor(const Regelkopf& a, const Regelkopf& b);
   int zieltiefe_ = 1;
   bool operand_fehlt_ = false;  // the last fetch reported error 3
   std::mt19937_64 zufall_;

@@ -44,6 +44,8 @@ void Namensindex::Sockel_setzen(const Satzfeld& feld, int sockel) {
     return;
   }
   sockel_ = sockel;
+  werte_.clear();
+  werte_aktiv_ = false;
   for (auto it = stellen_.begin(); it != stellen_.end();) {
     auto& v = it->second;
     v.erase(v.begin(), std::upper_bound(v.begin(), v.end(), sockel));
@@ -54,6 +56,8 @@ void Namensindex::Sockel_setzen(const Satzfeld& feld, int sockel) {
 void Namensindex::Feld_neu() {
   stellen_.clear();
   sockel_ = -1;
+  werte_.clear();
+  werte_aktiv_ = false;
 }
 
 Namensindex::Schluessel Namensindex::Schluessel_aus(std::string_view satz) {
@@ -71,6 +75,10 @@ void Namensindex::Satz_geschrieben(size_t i, std::string_view alt, std::string_v
   if (static_cast<int64_t>(i) <= sockel_) return;
   const int index = static_cast<int>(i);
   const Schluessel a = Schluessel_aus(alt), n = Schluessel_aus(neu);
+  if (werte_aktiv_) {
+    if (a == werte_name_) Wert_austragen(alt, index);
+    if (n == werte_name_) Wert_eintragen(neu, index);
+  }
   if (a == n) return;
   // Blank names are never indexed: a never written record is blank too.
   if (!Leer(a)) {
@@ -89,6 +97,68 @@ void Namensindex::Satz_geschrieben(size_t i, std::string_view alt, std::string_v
     else
       v.insert(std::lower_bound(v.begin(), v.end(), index), index);
   }
+}
+
+namespace {
+
+// Columns 32-61 of a record, blanks past its end.
+std::array<char, Namensindex::Breite> Wert_aus(std::string_view satz) {
+  std::array<char, Namensindex::Breite> w;
+  w.fill(' ');
+  if (satz.size() > 31) std::memcpy(w.data(), satz.data() + 31, std::min<size_t>(satz.size() - 31, w.size()));
+  return w;
+}
+
+}  // namespace
+
+void Namensindex::Wert_eintragen(std::string_view satz, int index) {
+  auto& v = werte_[Wert_aus(satz)];
+  if (v.empty() || v.back() < index)
+    v.push_back(index);
+  else if (auto p = std::lower_bound(v.begin(), v.end(), index); p == v.end() || *p != index)
+    v.insert(p, index);
+}
+
+void Namensindex::Wert_austragen(std::string_view satz, int index) {
+  auto it = werte_.find(Wert_aus(satz));
+  if (it == werte_.end()) return;
+  auto& v = it->second;
+  auto p = std::lower_bound(v.begin(), v.end(), index);
+  if (p != v.end() && *p == index) v.erase(p);
+  if (v.empty()) werte_.erase(it);
+}
+
+int Namensindex::Wert_finden(const Satzfeld& feld, std::string_view name, std::string_view wert,
+                             int unten, int oben) {
+  if (name.size() != Breite || wert.size() != Breite) return -1;
+  oben = std::min(oben, static_cast<int>(feld.size()) - 1);
+  unten = std::max(unten, 0);
+  if (oben < unten) return -1;
+  const Schluessel s = Schluessel_aus(name);
+  auto passt = [&](int i) { return Passt(feld[i], name, Breite) && Wert_aus(feld[i]) == Schluessel_aus(wert); };
+  if (Leer(s)) {
+    for (int i = oben; i >= unten; --i)
+      if (passt(i)) return i;
+    return -1;
+  }
+  if (!werte_aktiv_ || werte_name_ != s) {
+    werte_.clear();
+    werte_name_ = s;
+    werte_aktiv_ = true;
+    if (auto it = stellen_.find(s); it != stellen_.end())
+      for (const int i : it->second) Wert_eintragen(feld[i], i);
+  }
+  if (oben > sockel_) {
+    auto it = werte_.find(Schluessel_aus(wert));
+    if (it != werte_.end()) {
+      const auto& v = it->second;
+      auto p = std::upper_bound(v.begin(), v.end(), oben);
+      if (p != v.begin() && *std::prev(p) >= std::max(unten, sockel_ + 1)) return *std::prev(p);
+    }
+  }
+  for (int i = std::min(oben, sockel_); i >= unten; --i)
+    if (passt(i)) return i;
+  return -1;
 }
 
 int Namensindex::Durchsuchen(const Satzfeld& feld, std::string_view name, size_t breite, int unten,

@@ -4,6 +4,8 @@
 // Wissensbasis_Feld. Records up to a floor (the loaded program lines) are
 // not indexed and are scanned when a lookup reaches down to them.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +25,11 @@ class Namensindex : public Satzfeld::Beobachter {
   // Highest index in unten..oben of `feld` whose columns 1-30 equal `name`
   // (exactly 30 characters), or -1.
   int Finden(const Satzfeld& feld, std::string_view name, int unten, int oben) const;
+  // Highest index in unten..oben whose columns 1-30 equal `name` and columns
+  // 32-61 equal `wert` (both exactly 30 characters), or -1. Kept for one
+  // name at a time (the goal's): asking for another name rebuilds it.
+  int Wert_finden(const Satzfeld& feld, std::string_view name, std::string_view wert, int unten,
+                  int oben);
   // The same by scanning, from oben down.
   static int Durchsuchen(const Satzfeld& feld, std::string_view name, size_t breite, int unten,
                          int oben);
@@ -36,15 +43,30 @@ class Namensindex : public Satzfeld::Beobachter {
  private:
   using Schluessel = std::array<char, Breite>;
   struct Streuung {
+    // The 30 bytes as four overlapping words, mixed.
     size_t operator()(const Schluessel& s) const noexcept {
-      return std::hash<std::string_view>()(std::string_view(s.data(), s.size()));
+      uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (size_t ab : {0, 8, 16, 22}) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + ab, sizeof w);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+      }
+      return static_cast<size_t>(h);
     }
   };
   static Schluessel Schluessel_aus(std::string_view satz);
   static bool Leer(const Schluessel& s);
 
+  void Wert_eintragen(std::string_view satz, int index);
+  void Wert_austragen(std::string_view satz, int index);
+
   std::unordered_map<Schluessel, std::vector<int>, Streuung> stellen_;  // rising
   int sockel_ = -1;
+  // The entries of one name by value (columns 32-61), for Wert_finden.
+  bool werte_aktiv_ = false;
+  Schluessel werte_name_{};
+  std::unordered_map<Schluessel, std::vector<int>, Streuung> werte_;  // rising
 };
 
 // The index attached to Wissensbasis_Feld.

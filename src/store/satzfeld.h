@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,12 +47,12 @@ class Satzfeld {
   }
 
   // (Re)allocates n empty records. The memory comes zeroed from the system
-  // page by page as it is first touched, so a large array that holds a
-  // small knowledge base costs next to nothing.
+  // as it is first touched (in large pages where the system offers them),
+  // so a large array that holds a small knowledge base costs next to
+  // nothing and a large one loads without a fault per page.
   void anlegen(size_t n) {
     daten_.reset();
-    daten_.reset(n ? static_cast<char*>(std::calloc(n, Satzgroesse)) : nullptr);
-    if (n && !daten_) throw std::bad_alloc();
+    daten_ = Speicher(n * Satzgroesse);
     groesse_ = n;
     if (beobachter_) beobachter_->Feld_neu();
   }
@@ -75,6 +76,12 @@ class Satzfeld {
   }
   std::string zeile(int i) const { return std::string((*this)[i]); }
 
+  // Records i.. in their file form (84 bytes each, the length byte first),
+  // for loading them in one read. The observer is not told: only for
+  // records it leaves to the scan. Length bytes above 83 are the caller's
+  // to cut.
+  char* roh(size_t i) { return daten_.get() + i * Satzgroesse; }
+
   // Writes record i, cut to 83 characters; false when i lies outside.
   bool setzen(size_t i, std::string_view s) {
     if (i >= groesse_) return false;
@@ -88,10 +95,31 @@ class Satzfeld {
   }
 
  private:
-  struct Freigabe {
-    void operator()(char* p) const { std::free(p); }
+  // Zeroed memory of a fixed size: mapped from the system when large.
+  class Speicher {
+   public:
+    Speicher() = default;
+    explicit Speicher(size_t bytes);
+    Speicher(Speicher&& o) noexcept { *this = std::move(o); }
+    Speicher& operator=(Speicher&& o) noexcept {
+      if (this != &o) {
+        reset();
+        std::swap(p_, o.p_);
+        std::swap(bytes_, o.bytes_);
+        std::swap(gemappt_, o.gemappt_);
+      }
+      return *this;
+    }
+    ~Speicher() { reset(); }
+    void reset();
+    char* get() const { return p_; }
+
+   private:
+    char* p_ = nullptr;
+    size_t bytes_ = 0;
+    bool gemappt_ = false;
   };
-  std::unique_ptr<char[], Freigabe> daten_;
+  Speicher daten_;
   size_t groesse_ = 0;
   Beobachter* beobachter_ = nullptr;
 };

@@ -208,10 +208,16 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
   const std::string ziel = Rechts_kuerzen(Zielname);
   if (!ziel.empty() && Rechts_kuerzen(Name) == ziel) {
     const std::string wert = Auffuellen(Wert_, 30);
-    for (int i = Eintrag_finden(Name); i >= 0; i = Eintrag_finden(Name, i - 1)) {
-      if (Spalten(Wissensbasis_Feld[i], 32, 61) == wert) {
-        p = i;
-        break;
+    if (!Ohne_Indizes) {
+      const int i = Namensindex_der_Wissensbasis().Wert_finden(Wissensbasis_Feld, Name, wert,
+                                                                 Stapel_unten(), Stapel_oben());
+      if (i >= 0) p = i;
+    } else {
+      for (int i = Eintrag_finden(Name); i >= 0; i = Eintrag_finden(Name, i - 1)) {
+        if (Spalten(Wissensbasis_Feld[i], 32, 61) == wert) {
+          p = i;
+          break;
+        }
       }
     }
   }

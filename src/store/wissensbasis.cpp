@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "store/globale.h"
 #include "store/namensindex.h"
@@ -21,32 +22,29 @@ void Wissensbasis_laden() {
   // The program lines are scanned, not indexed.
   Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
-  // Read in blocks of records; a length byte above 83 reads as 83.
+  // Read in blocks of records straight into the array, whose records have
+  // the file's form; a length byte above 83 reads as 83.
   constexpr int64_t Block = 4096;
-  std::unique_ptr<char[]> puffer(new char[Block * Satzgroesse]);
-  int regeln = 0;
+  std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
     const int64_t n = std::min(Block, anzahl - ab);
-    if (int r = Programmdatei.lesen_roh(ab, n, puffer.get())) {
+    char* ziel = Wissensbasis_Feld.roh(static_cast<size_t>(ab));
+    if (int r = Programmdatei.lesen_roh(ab, n, ziel)) {
       Wissensbasis_Feld.freigeben();
       Feldgroesse = 0;
       throw Ein_Ausgabe_Fehler(r);
     }
     for (int64_t k = 0; k < n; ++k) {
-      const char* satz = puffer.get() + k * Satzgroesse;
-      size_t l = std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge);
-      Wissensbasis_Feld.setzen(static_cast<size_t>(ab + k), std::string_view(satz + 1, l));
-      if (l > 0 && satz[1] == 'R') ++regeln;
+      char* satz = ziel + k * Satzgroesse;
+      if (static_cast<unsigned char>(satz[0]) > Satzlaenge) satz[0] = static_cast<char>(Satzlaenge);
+      if (satz[0] != 0 && satz[1] == 'R') regeln.push_back(static_cast<int>(ab + k));
     }
   }
   Letzter_Eintrag = static_cast<int>(anzahl) - 1;
 
-  Regelindex.assign(static_cast<size_t>(regeln) + 10, 0);
-  int k = 0;
-  for (int i = 0; i < static_cast<int>(anzahl); ++i) {
-    std::string_view z = Wissensbasis_Feld[i];
-    if (!z.empty() && z[0] == 'R') Regelindex[static_cast<size_t>(++k)] = i;
-  }
+  const int k = static_cast<int>(regeln.size());
+  Regelindex.assign(static_cast<size_t>(k) + 10, 0);
+  std::copy(regeln.begin(), regeln.end(), Regelindex.begin() + 1);
   Regelanzahl = k;
 }
 

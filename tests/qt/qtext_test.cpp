@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <functional>
 #include <QGuiApplication>
 
 #include "platform/qt/qtext.h"
@@ -23,4 +27,27 @@ TEST(QtText, Zwischenablage_als_Codepage_1252) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Grüße €"));
   QGuiApplication::clipboard()->setText(QString::fromUtf8("«Ü»"));
   EXPECT_EQ(plattform::zwischenablage().Text(), "\xAB\xDC\xBB");
+}
+
+TEST(QtText, Pumpe_laesst_die_Ereignisschleife_hoechstens_alle_paar_Millisekunden_laufen) {
+  qt::Qtplattform plattform;
+  // A zero timer that posts itself again counts the turns of the event loop.
+  // Its timers end with the context object.
+  QObject kontext;
+  int runden = 0;
+  std::function<void()> zaehlen = [&] {
+    ++runden;
+    QTimer::singleShot(0, &kontext, zaehlen);
+  };
+  QTimer::singleShot(0, &kontext, zaehlen);
+  QElapsedTimer uhr;
+  uhr.start();
+  for (int i = 0; i < 200'000; ++i) plattform::nachrichten().Eine_verarbeiten();
+  const qint64 ms = uhr.elapsed();
+  EXPECT_LE(runden, ms / 5 + 2) << ms << " ms";
+  // After a pause the next call runs it at once: an abort is not held back.
+  const int vorher = runden;
+  QThread::msleep(6);
+  plattform::nachrichten().Eine_verarbeiten();
+  EXPECT_GT(runden, vorher);
 }

@@ -21,7 +21,7 @@ TEST_F(Wb_Test, Namensindex_findet_was_die_Suche_im_Feld_findet) {
     const std::string& n = namen[z() % namen.size()];
     switch (z() % 4) {
       case 0: return n;  // shorter than a name field
-      case 1: return Auffuellen(n, 30) + " WERT";
+      case 1: return Auffuellen(n, 30) + " " + (z() % 2 ? "WERT" : "ROT");
       case 2: return Auffuellen(n, 30) + "X";  // text right behind the name
       default: return Auffuellen(n, 82);
     }
@@ -61,6 +61,22 @@ TEST_F(Wb_Test, Namensindex_findet_was_die_Suche_im_Feld_findet) {
       ASSERT_EQ(index.Finden(Wissensbasis_Feld, key, unten, oben),
                 Namensindex::Durchsuchen(Wissensbasis_Feld, key, 30, unten, oben))
           << "step " << schritt << " name '" << n << "' " << unten << ".." << oben;
+    }
+    // The index by value follows one name (the goal's) through every change;
+    // another name now and then rebuilds it.
+    const std::string& n = zufall() % 10 == 0 ? namen[zufall() % namen.size()] : namen[3];
+    for (const char* w : {"WERT", "ROT", ""}) {
+      const std::string key = Auffuellen(n, 30), wert = Auffuellen(w, 30);
+      const int unten = static_cast<int>(zufall() % 60) - 5;
+      const int oben = static_cast<int>(zufall() % 90) - 5;
+      int erwartet = -1;
+      for (int i = std::min(oben, groesse - 1); i >= std::max(unten, 0) && erwartet < 0; --i)
+        if (Namensindex::Passt(Wissensbasis_Feld[i], key, 30) &&
+            Spalten(Wissensbasis_Feld[i], 32, 61) == wert)
+          erwartet = i;
+      ASSERT_EQ(index.Wert_finden(Wissensbasis_Feld, key, wert, unten, oben), erwartet)
+          << "step " << schritt << " name '" << n << "' value '" << w << "' " << unten << ".."
+          << oben;
     }
   }
 }

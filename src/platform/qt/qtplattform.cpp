@@ -150,7 +150,16 @@ void Qtplattform::Pfeil() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void Qtplattform::Eine_verarbeiten() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Qtplattform::Eine_verarbeiten() {
+  // A run calls this once per rule: the event loop runs at most every few
+  // milliseconds, which keeps the abort button as quick as before without
+  // spending most of a large run in it.
+  using namespace std::chrono;
+  const auto jetzt = steady_clock::now();
+  if (jetzt - letzte_verarbeitung_ < milliseconds(Pumpenabstand_ms)) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  letzte_verarbeitung_ = steady_clock::now();
+}
 
 QStringList Namensfilter(const std::string& filter) {
   const QStringList teile = zu_qstring(filter).split(QLatin1Char('|'));

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 #include "platform/plattform.h"
@@ -50,6 +51,8 @@ class Qtplattform : public plattform::Dialoge,
   bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
 
  private:
+  static constexpr int Pumpenabstand_ms = 5;
+  std::chrono::steady_clock::time_point letzte_verarbeitung_{};
   Qtdrucker drucker_;
   Qtmedien medien_;
 };

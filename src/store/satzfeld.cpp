@@ -1,0 +1,38 @@
+#include "store/satzfeld.h"
+
+#include <sys/mman.h>
+
+namespace orvek {
+
+namespace {
+// From this size on the memory is mapped and offered as large pages.
+constexpr size_t Grosse_Seite = size_t{2} << 20;
+}  // namespace
+
+Satzfeld::Speicher::Speicher(size_t bytes) {
+  if (bytes == 0) return;
+  if (bytes >= Grosse_Seite) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    (void)::madvise(p, bytes, MADV_HUGEPAGE);
+    p_ = static_cast<char*>(p);
+    gemappt_ = true;
+  } else {
+    p_ = static_cast<char*>(std::calloc(bytes, 1));
+    if (!p_) throw std::bad_alloc();
+  }
+  bytes_ = bytes;
+}
+
+void Satzfeld::Speicher::reset() {
+  if (!p_) return;
+  if (gemappt_)
+    ::munmap(p_, bytes_);
+  else
+    std::free(p_);
+  p_ = nullptr;
+  bytes_ = 0;
+  gemappt_ = false;
+}
+
+}  // namespace orvek

@@ -1,0 +1,135 @@
+// Runs a knowledge-base file to its end without windows and prints the goal
+// values it shows, one "value certainty" line each ("keine Loesung" when it
+// finds none). Text screens are left with "Weiter" as they stand, questions
+// answered "Nein"; message boxes go to the error output.
+//   orvek_lauf [--ohne-indizes] datei.WBP
+// Also writes the generated knowledge bases of the benchmarks:
+//   orvek_lauf --erzeugen kette|baum|breit N ziel.WBP [ziel.clp]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "../bench/arbeitslasten.h"
+#include "consultation/bildschirm.h"
+#include "interpreter/tform5.h"
+#include "platform/pfade.h"
+#include "platform/skript/skript.h"
+#include "store/cp1252.h"
+#include "store/ersatzdatei.h"
+#include "store/globale.h"
+#include "store/pruefer.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+#include "store/wissensbasis.h"
+
+namespace {
+
+using namespace orvek;
+
+// The windows of a run without a display: a text screen is built by the
+// screen model and left with "Weiter", as a user who changes nothing leaves
+// it; the result screens are written down.
+class Ohne_Fenster : public Laufumgebung {
+ public:
+  std::string ergebnisse;
+  void Fenster_verbergen() override {}
+  void Fenster_zeigen() override {}
+  void Datenbasis_zeigen() override {}
+  bool Datenbasis_vorhanden() const override { return false; }
+  void Bildschirm_zeigen() override {
+    if (Bildschirmart == Bildschirmart_Loesung) {
+      ergebnisse += cp1252_zu_utf8(Rechts_kuerzen(Spalten(Loesungseintrag, 32, 61))) + " " +
+                    Spalten(Loesungseintrag, 62, 63) + "\n";
+      Taste = 13;
+    } else if (Bildschirmart == Bildschirmart_Keine_Loesung) {
+      ergebnisse += "keine Loesung\n";
+      Taste = 13;
+    } else {
+      Bildschirm schirm{Bildschirm::Umfeld{}};
+      schirm.Weiter(0);
+    }
+  }
+};
+
+int Erzeugen(int argc, char** argv) {
+  last::Art art;
+  if (argc < 5 || !last::Art_lesen(argv[2], art)) {
+    std::fprintf(stderr, "Aufruf: %s --erzeugen kette|baum|breit N ziel.WBP [ziel.clp]\n", argv[0]);
+    return 2;
+  }
+  const long n = std::atol(argv[3]);
+  Ersatzdatei ziel;
+  int fehler = ziel.beginnen(argv[4]);
+  for (const std::string& q : last::Quelle(art, n)) {
+    std::string lauf;
+    Zeile_pruefen(q, lauf);
+    if (Fehler_Code != 0) {
+      std::fprintf(stderr, "Zeile abgelehnt: %s\n", q.c_str());
+      return 1;
+    }
+    if (fehler == 0) fehler = ziel.satz_schreiben(lauf);
+  }
+  if (fehler == 0) fehler = ziel.abschliessen();
+  if (fehler != 0) {
+    std::fprintf(stderr, "%s: nicht geschrieben (Fehler %d)\n", argv[4], fehler);
+    return 1;
+  }
+  if (argc > 5) {
+    std::ofstream clp(argv[5], std::ios::binary);
+    clp << last::Clips(art, n);
+    if (!clp.flush()) {
+      std::fprintf(stderr, "%s: nicht geschrieben\n", argv[5]);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--erzeugen") == 0) return Erzeugen(argc, argv);
+  int a = 1;
+  bool ohne_indizes = false;
+  if (a < argc && std::strcmp(argv[a], "--ohne-indizes") == 0) {
+    ohne_indizes = true;
+    ++a;
+  }
+  if (a + 1 != argc) {
+    std::fprintf(stderr, "Aufruf: %s [--ohne-indizes] datei.WBP\n", argv[0]);
+    return 2;
+  }
+  skript::Skriptplattform plattform;
+  plattform.max_pumpenaufrufe = UINT64_MAX;
+  plattform.max_meldungen = SIZE_MAX;
+  Ohne_Fenster umgebung;
+  Globale_zuruecksetzen();
+  Modulart = 0;
+  Ohne_Indizes = ohne_indizes;
+  Folgedatei = argv[a];
+  if (int r = Programmdatei.oeffnen(argv[a], Satzdatei::Modus::Lesen)) {
+    std::fprintf(stderr, "%s: nicht lesbar (Fehler %d)\n", argv[a], r);
+    return 1;
+  }
+  try {
+    Max_Zeilen = Zeilenlimit;
+    Wissensbasis_laden();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: nicht geladen: %s\n", argv[a], e.what());
+    return 1;
+  }
+  Programmdatei.schliessen();
+  {
+    TForm5 lauf(umgebung);
+    lauf.Starte();
+  }
+  for (const auto& m : plattform.meldungen)
+    std::fprintf(stderr, "[%s] %s\n", cp1252_zu_utf8(m.titel).c_str(),
+                 cp1252_zu_utf8(m.text).c_str());
+  std::fwrite(umgebung.ergebnisse.data(), 1, umgebung.ergebnisse.size(), stdout);
+  // The array and its indexes need not be taken apart one by one.
+  std::fflush(stdout);
+  std::_Exit(std::ferror(stdout) ? 1 : 0);
+}
