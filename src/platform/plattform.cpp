@@ -46,8 +46,12 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop {
+              public Desktop, public Eingabe {
  public:
+  Eingabeantwort Eingabebox(const std::string&, const std::string&,
+                            const std::string& vorgabe) override {
+    return {false, vorgabe, true};
+  }
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
@@ -64,12 +68,12 @@ Stumm stumm;
 }  // namespace
 
 Dienste& dienste() {
-  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
+  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm, &stumm};
   return d;
 }
 
 void Standarddienste() {
-  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm};
+  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm, &stumm};
 }
 
 }  // namespace orvek::plattform

@@ -90,10 +90,25 @@ class Desktop {
   virtual bool Dokument_oeffnen(const std::string& ziel) = 0;
 };
 
+// The input box: a prompt, an edit field with a default and the buttons OK
+// and "Abbrechen".
+struct Eingabeantwort {
+  bool bestaetigt = false;  // false: cancelled, `text` is the default
+  std::string text;         // CP1252
+  bool darstellbar = true;  // false: the answer held characters outside CP1252
+};
+class Eingabe {
+ public:
+  virtual ~Eingabe() = default;
+  virtual Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                    const std::string& vorgabe) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
-// dialogs that cancel, a desktop that opens nothing).
+// dialogs that cancel, a desktop that opens nothing, input boxes that
+// cancel).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -102,6 +117,7 @@ struct Dienste {
   Nachrichten* nachrichten;
   Dateidialoge* dateidialoge;
   Desktop* desktop;
+  Eingabe* eingabe;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -114,5 +130,6 @@ inline Mauszeiger& mauszeiger() { return *dienste().mauszeiger; }
 inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
+inline Eingabe& eingabe() { return *dienste().eingabe; }
 
 }  // namespace orvek::plattform

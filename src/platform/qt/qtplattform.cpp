@@ -16,7 +16,7 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this}; }
+Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this, this}; }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
@@ -182,6 +182,32 @@ bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
   // One argument, no shell: names with blanks or "&" reach the handler as
   // they are.
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+}
+
+std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe) {
+  auto dialog = std::make_unique<QInputDialog>();
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setWindowTitle(zu_qstring(titel));
+  dialog->setLabelText(zu_qstring(aufforderung));
+  dialog->setTextValue(zu_qstring(vorgabe));
+  dialog->setOkButtonText(QStringLiteral("OK"));
+  dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+  return dialog;
+}
+
+Eingabeantwort Qtplattform::Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) {
+  auto dialog = Eingabedialog_erstellen(titel, aufforderung, vorgabe);
+  const bool zeiger = QApplication::overrideCursor() != nullptr;
+  if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int ergebnis = dialog->exec();
+  if (zeiger) QApplication::restoreOverrideCursor();
+  if (ergebnis != QDialog::Accepted) return {false, vorgabe, true};
+  const QString text = dialog->textValue();
+  return {true, aus_qstring(text), cp1252_darstellbar(text)};
 }
 
 }  // namespace orvek::qt

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
-// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open.
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
+// the input box.
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QStringList>
 #include <memory>
 
@@ -16,7 +18,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Mauszeiger,
                     public plattform::Nachrichten,
                     public plattform::Dateidialoge,
-                    public plattform::Desktop {
+                    public plattform::Desktop,
+                    public plattform::Eingabe {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -35,7 +38,14 @@ class Qtplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) override;
 };
+
+// The input box as the service shows it (Qt's input dialog, German buttons).
+std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe);
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
 // labels, no overwrite question).

@@ -3,7 +3,7 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this};
+  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -72,6 +72,19 @@ std::string Skriptplattform::Speichern(const plattform::Dateiauswahl& auswahl) {
 bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
   geoeffnet.push_back(ziel);
   return desktop_ergebnis;
+}
+
+plattform::Eingabeantwort Skriptplattform::Eingabebox(const std::string& titel,
+                                                     const std::string& aufforderung,
+                                                     const std::string& vorgabe) {
+  eingaben.push_back({titel, aufforderung, vorgabe});
+  plattform::Eingabeantwort antwort;
+  if (!eingabeantworten.empty()) {
+    antwort = std::move(eingabeantworten.front());
+    eingabeantworten.pop_front();
+  }
+  if (!antwort.bestaetigt) return {false, vorgabe, true};
+  return antwort;
 }
 
 }  // namespace orvek::skript

@@ -32,7 +32,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Mauszeiger,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
-                        public plattform::Desktop {
+                        public plattform::Desktop,
+                        public plattform::Eingabe {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -67,6 +68,13 @@ class Skriptplattform : public plattform::Dialoge,
   // Desktop: every target handed over, and the result reported.
   std::vector<std::string> geoeffnet;
   bool desktop_ergebnis = true;
+  // Input boxes: answers consumed in order (one not confirmed, or none left:
+  // cancelled, the default comes back); every box shown is recorded.
+  struct Gezeigte_Eingabe {
+    std::string titel, aufforderung, vorgabe;
+  };
+  std::deque<plattform::Eingabeantwort> eingabeantworten;
+  std::vector<Gezeigte_Eingabe> eingaben;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -79,6 +87,8 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) override;
 
  private:
   std::string Dateiantwort();
