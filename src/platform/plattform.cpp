@@ -61,19 +61,31 @@ class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Datei
   void Eine_verarbeiten() override {}
 };
 
+class Eigene_Zwischenablage : public Zwischenablage {
+ public:
+  std::string Text() override { return text_; }
+  void Text_setzen(const std::string& text) override { text_ = text; }
+
+ private:
+  std::string text_;
+};
+
 Konsolendialoge konsolendialoge;
+Eigene_Zwischenablage eigene_zwischenablage;
 Systemuhr systemuhr;
 Stumm stumm;
 
 }  // namespace
 
 Dienste& dienste() {
-  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm, &stumm};
+  static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
+                   &eigene_zwischenablage, &stumm};
   return d;
 }
 
 void Standarddienste() {
-  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm, &stumm};
+  dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
+                      &eigene_zwischenablage, &stumm};
 }
 
 }  // namespace orvek::plattform

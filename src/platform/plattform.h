@@ -90,6 +90,15 @@ class Desktop {
   virtual bool Dokument_oeffnen(const std::string& ziel) = 0;
 };
 
+// The clipboard (text only; CP1252, line breaks as the caller gives them).
+class Zwischenablage {
+ public:
+  virtual ~Zwischenablage() = default;
+  // The clipboard's text; "" when it holds none.
+  virtual std::string Text() = 0;
+  virtual void Text_setzen(const std::string& text) = 0;
+};
+
 // The input box: a prompt, an edit field with a default and the buttons OK
 // and "Abbrechen".
 struct Eingabeantwort {
@@ -107,8 +116,8 @@ class Eingabe {
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
-// dialogs that cancel, a desktop that opens nothing, input boxes that
-// cancel).
+// dialogs that cancel, a desktop that opens nothing, a clipboard of the
+// process's own, input boxes that cancel).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -117,6 +126,7 @@ struct Dienste {
   Nachrichten* nachrichten;
   Dateidialoge* dateidialoge;
   Desktop* desktop;
+  Zwischenablage* zwischenablage;
   Eingabe* eingabe;
 };
 Dienste& dienste();
@@ -130,6 +140,7 @@ inline Mauszeiger& mauszeiger() { return *dienste().mauszeiger; }
 inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
+inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
 inline Eingabe& eingabe() { return *dienste().eingabe; }
 
 }  // namespace orvek::plattform

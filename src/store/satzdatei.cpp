@@ -13,8 +13,7 @@
 
 namespace orvek {
 
-namespace {
-int errno_ergebnis(int e, int sonst) {
+int Ergebnis_aus_errno(int e, int sonst) {
   switch (e) {
     case ENOENT: return EA_DATEI_FEHLT;
     case ENOTDIR: return EA_PFAD_FEHLT;
@@ -29,8 +28,6 @@ int errno_ergebnis(int e, int sonst) {
     default: return sonst;
   }
 }
-
-}  // namespace
 
 Ein_Ausgabe_Fehler::Ein_Ausgabe_Fehler(int code)
     : std::runtime_error("E/A-Fehler " + std::to_string(code)), code_(code) {}
@@ -72,7 +69,7 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
   if (::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
   int flags = (modus == Modus::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(pfad.c_str(), flags);
-  if (fd < 0) return errno_ergebnis(errno, EA_DATEI_FEHLT);
+  if (fd < 0) return Ergebnis_aus_errno(errno, EA_DATEI_FEHLT);
   fd_ = fd;
   modus_ = modus;
   pfad_ = pfad;
@@ -82,7 +79,7 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno_ergebnis(errno, EA_PFAD_FEHLT);
+  if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
   fd_ = fd;
   modus_ = Modus::Lesen_Schreiben;
   pfad_ = pfad;
@@ -94,14 +91,14 @@ int Satzdatei::schliessen() {
   int r = ::close(fd_);
   fd_ = -1;
   pfad_.clear();
-  return r == 0 ? EA_OK : errno_ergebnis(errno, EA_SCHREIBFEHLER);
+  return r == 0 ? EA_OK : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
 }
 
 int Satzdatei::anzahl(int64_t& n) const {
   n = 0;
   if (fd_ < 0) return EA_NICHT_OFFEN;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return errno_ergebnis(errno, EA_LESEFEHLER);
+  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
   n = static_cast<int64_t>(st.st_size) / Satzgroesse;
   return EA_OK;
 }
@@ -124,7 +121,7 @@ int Satzdatei::lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const {
                         static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(gelesen)));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return errno_ergebnis(errno, EA_LESEFEHLER);
+      return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
     }
     if (r == 0) return EA_LESEFEHLER;
     gelesen += static_cast<size_t>(r);
@@ -149,7 +146,7 @@ int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
       int e = errno;
       // Never leave a partial record behind an append.
       if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
-      return errno_ergebnis(e, EA_SCHREIBFEHLER);
+      return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
     }
     if (r == 0) {
       if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
@@ -165,14 +162,14 @@ int Satzdatei::kuerzen(int64_t nr) {
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
   if (nr < 0) return EA_UNGUELTIG;
   if (::ftruncate(fd_, static_cast<off_t>(nr * Satzgroesse)) != 0)
-    return errno_ergebnis(errno, EA_SCHREIBFEHLER);
+    return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   return EA_OK;
 }
 
 int Satzdatei::sichern() {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_OK;
-  if (::fsync(fd_) != 0) return errno_ergebnis(errno, EA_SCHREIBFEHLER);
+  if (::fsync(fd_) != 0) return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   return EA_OK;
 }
 

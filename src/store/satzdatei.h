@@ -26,6 +26,9 @@ enum Ein_Ausgabe_Ergebnis : int {
   EA_UNGUELTIG = 106,        // record number out of range, bad name
 };
 
+// The I/O result for a failed system call's errno; `sonst` when none fits.
+int Ergebnis_aus_errno(int e, int sonst);
+
 class Ein_Ausgabe_Fehler : public std::runtime_error {
  public:
   explicit Ein_Ausgabe_Fehler(int code);

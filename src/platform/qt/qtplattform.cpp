@@ -1,6 +1,7 @@
 #include "platform/qt/qtplattform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
@@ -16,7 +17,9 @@ namespace orvek::qt {
 
 using namespace plattform;
 
-Qtplattform::Qtplattform() { dienste() = Dienste{this, this, this, this, this, this, this, this}; }
+Qtplattform::Qtplattform() {
+  dienste() = Dienste{this, this, this, this, this, this, this, this, this};
+}
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
 
@@ -182,6 +185,12 @@ bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
   // One argument, no shell: names with blanks or "&" reach the handler as
   // they are.
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+}
+
+std::string Qtplattform::Text() { return aus_qstring(QGuiApplication::clipboard()->text()); }
+
+void Qtplattform::Text_setzen(const std::string& text) {
+  QGuiApplication::clipboard()->setText(zu_qstring(text));
 }
 
 std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,

@@ -19,6 +19,7 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Nachrichten,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
+                    public plattform::Zwischenablage,
                     public plattform::Eingabe {
  public:
   // Installs itself; the destructor puts the headless defaults back.
@@ -38,6 +39,8 @@ class Qtplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  std::string Text() override;
+  void Text_setzen(const std::string& text) override;
   plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
                                        const std::string& vorgabe) override;
 };

@@ -33,6 +33,7 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Nachrichten,
                         public plattform::Dateidialoge,
                         public plattform::Desktop,
+                        public plattform::Zwischenablage,
                         public plattform::Eingabe {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
@@ -68,6 +69,8 @@ class Skriptplattform : public plattform::Dialoge,
   // Desktop: every target handed over, and the result reported.
   std::vector<std::string> geoeffnet;
   bool desktop_ergebnis = true;
+  // The clipboard's text, read and written by the clipboard service.
+  std::string zwischenablage_text;
   // Input boxes: answers consumed in order (one not confirmed, or none left:
   // cancelled, the default comes back); every box shown is recorded.
   struct Gezeigte_Eingabe {
@@ -87,6 +90,8 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  std::string Text() override { return zwischenablage_text; }
+  void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
   plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
                                        const std::string& vorgabe) override;
 

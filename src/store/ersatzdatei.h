@@ -1,0 +1,54 @@
+#pragma once
+// Rebuilding a file without ever leaving it half-written: the new content
+// goes into a temp file in the target's folder, which replaces the target
+// only once every byte of it is on the disk. Until then, and after any
+// failure, the old file stays as it was. Every call returns an I/O result
+// (0 ok, numbered as in satzdatei.h).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/satzdatei.h"
+
+namespace orvek {
+
+class Ersatzdatei {
+ public:
+  Ersatzdatei() = default;
+  // Discards an unfinished temp file.
+  ~Ersatzdatei();
+  Ersatzdatei(const Ersatzdatei&) = delete;
+  Ersatzdatei& operator=(const Ersatzdatei&) = delete;
+
+  // Starts the new content of `ziel` (a native path; a symbolic link is
+  // followed to the file it names). The new file takes the old file's mode,
+  // or 0666 less the umask when there is none.
+  int beginnen(const std::string& ziel);
+  // Appends bytes; all or an error.
+  int schreiben(const void* daten, size_t laenge);
+  // Appends one 84-byte line record.
+  int satz_schreiben(std::string_view zeile);
+  // Appends `anzahl` records of `quelle` from record `von` on, unchanged.
+  int saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t anzahl);
+  // Flushes the temp file, renames it onto the target and flushes the
+  // folder. On failure the temp file is removed and the target untouched.
+  int abschliessen();
+  // Removes the temp file; the target stays as it was.
+  void verwerfen();
+
+  bool offen() const { return fd_ >= 0; }
+  // The file that is replaced (links resolved) and the temp file.
+  const std::string& ziel() const { return ziel_; }
+  const std::string& temp() const { return temp_; }
+
+ private:
+  int fd_ = -1;
+  std::string ziel_, temp_;
+};
+
+// The file a path names with its symbolic links followed (also a link
+// whose target does not exist yet); the path itself when it is no link.
+std::string Verweis_aufloesen(const std::string& pfad);
+
+}  // namespace orvek
