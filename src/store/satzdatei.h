@@ -76,6 +76,16 @@ class Satzdatei {
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
   int schreiben(int64_t nr, std::string_view zeile);
+  // Writes `menge` raw 84-byte records from `quelle` at nr (nr <= count).
+  int schreiben_roh(int64_t nr, int64_t menge, const char* quelle);
+  // Moves the records von .. von + menge - 1 onto ziel .. ziel + menge - 1
+  // (the ranges may overlap; both lie inside the file, which does not grow).
+  // Works in blocks of records; when a write fails, the records moved so far
+  // are put back and the error is returned.
+  int verschieben(int64_t von, int64_t menge, int64_t ziel);
+  // Inserts a record at nr (0 <= nr <= count): the records from nr on move
+  // up by one. On failure the file is as it was before.
+  int einfuegen(int64_t nr, std::string_view zeile);
   // Drops every record from nr on.
   int kuerzen(int64_t nr);
   // Flushes the file to the disk.
