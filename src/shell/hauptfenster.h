@@ -1,6 +1,6 @@
 #pragma once
 // The main window's logic: command state, caption, and the commands new,
-// open, close, start, help, About and exit. The window itself (Qt) is a thin
+// open, close, edit, start, help, About and exit. The window itself (Qt) is a thin
 // view implementing Hauptansicht.
 #include <string>
 
@@ -37,6 +37,8 @@ class Hauptansicht {
   // Shows the run window modally; returns when the run has ended.
   virtual void Lauf_zeigen() = 0;
   virtual void Info_zeigen() = 0;
+  // Shows the line editor modally over the open file; returns when it closes.
+  virtual void Editor_zeigen() = 0;
   // Closes the main window; its close handler (CanClose) decides.
   virtual void Schliessen() = 0;
 };
@@ -56,6 +58,8 @@ class Hauptfenster {
   void OeffnenClick();
   void SchliesenClick();
   void StartenClick();
+  // The editor, and a run whenever it asks for one, then the editor again.
+  void BearbeitenClick();
   void HilfeClick();
   void InfoClick();
   void BeendenClick();
