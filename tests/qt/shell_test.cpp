@@ -90,8 +90,9 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   EXPECT_FALSE(fenster.Beenden->isEnabled());
   EXPECT_TRUE(fenster.Schliesen->isEnabled());
   EXPECT_TRUE(fenster.StartenButton->isEnabled());
-  // Editor and compile command are not available yet.
-  EXPECT_FALSE(fenster.Bearbeiten->isEnabled());
+  // The editor is there; the compile command is not yet.
+  EXPECT_TRUE(fenster.Bearbeiten->isEnabled());
+  EXPECT_TRUE(fenster.BearbeitenButton->isEnabled());
   EXPECT_FALSE(fenster.Compilieren->isEnabled());
 
   fenster.SchliesenButton->click();

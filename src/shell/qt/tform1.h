@@ -14,6 +14,7 @@ class QToolButton;
 namespace orvek::qt {
 
 class Laufenster;
+class TForm2;
 
 class TForm1 : public QMainWindow, public Hauptansicht {
   Q_OBJECT
@@ -33,6 +34,8 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   // Called with each run window before it is shown (tests script its
   // screens through it).
   std::function<void(Laufenster&)> lauf_einrichten;
+  // Called with each editor window before it is shown (tests drive it).
+  std::function<void(TForm2&)> editor_einrichten;
 
   QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_, *Hilfe;
   QToolButton *NeuButton, *OeffnenButton, *SchliesenButton, *BearbeitenButton, *StartenButton,
@@ -45,6 +48,7 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   void Zeigen() override;
   void Lauf_zeigen() override;
   void Info_zeigen() override;
+  void Editor_zeigen() override;
   void Schliessen() override;
 
  protected:
