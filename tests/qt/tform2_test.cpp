@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -270,4 +274,67 @@ TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
   EXPECT_TRUE(Programmdatei.offen());
   EXPECT_EQ(Haltezeile, 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ============================================================ help documents
+
+namespace {
+
+// The text of a PDF through pdftotext ("" when the tool is missing).
+std::string Pdf_text(const std::string& pfad, bool boxen = false) {
+  const std::string befehl =
+      std::string("pdftotext ") + (boxen ? "-bbox " : "") + "'" + pfad + "' - 2>/dev/null";
+  std::string text;
+  if (FILE* p = ::popen(befehl.c_str(), "r")) {
+    char puffer[4096];
+    size_t n;
+    while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0) text.append(puffer, n);
+    ::pclose(p);
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(Hilfedokumente, Jedes_Thema_liegt_neben_dem_Programm_mit_seiner_Schreibweise) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  const fs::path ordner = fs::path(ORVEK_PROGRAMM).parent_path();
+  // A line of each topic and what its document must show.
+  struct Fall {
+    const char* zeile;
+    std::vector<std::string> inhalt;
+  } faelle[] = {
+      {"R", {"R NAME . wert", "U NAME (gg) op wert", "O NAME (gg) op wert"}},
+      {"B", {"B NAME . wert", "= (V)", "= (\xC2\xBB)"}},
+      {"W", {"W +DATEI (code) (art)", "2030", "2050"}},
+      {"J", {"J A op B", "J +NAME . Erika"}},
+      {"M", {"M [ZIEL] = ( operand1 op operand2 )", "DABE", "UWLE"}},
+      {"C", {"<DRUCKEN>", "<NEUE_SEITE>"}},
+      {"T", {"]+NAME", "Eingabefeld", "Auswahlliste"}},
+      {"\xBB", {"1025", "++WB_SCHREIBEN"}},
+      {"Y", {"Y OBJEKT", "X NAME . wert"}},
+      {"Z", {"Z NAME"}},
+      {"F", {"F NAME (99) . wert", "F [ZAHL] (99) . (12.5)"}},
+      {"K", {"K beliebiger Text"}},
+      {"G", {"G +DATEI (lage) (groesse)"}},
+      {"P", {"P Name des Abschnitts"}},
+      {"E", {"Der Zeileneditor", "Markierungszeichen"}},
+  };
+  for (const auto& f : faelle) {
+    const std::string pfad = (ordner / (Hilfethema(f.zeile) + ".pdf")).string();
+    ASSERT_TRUE(fs::exists(pfad)) << pfad;
+    const std::string text = Pdf_text(pfad);
+    for (const auto& s : f.inhalt) EXPECT_NE(text.find(s), std::string::npos) << pfad << ": " << s;
+    // Readable type: a word of the body text is at least 10 points high.
+    const std::string boxen = Pdf_text(pfad, true);
+    const size_t wort = boxen.find("<word", boxen.find("</word>"));
+    ASSERT_NE(wort, std::string::npos) << pfad;
+    auto wert = [&](const char* attribut) {
+      const size_t a = boxen.find(attribut, wort) + std::strlen(attribut) + 2;
+      double v = 0;
+      std::from_chars(boxen.data() + a, boxen.data() + boxen.find('"', a), v);
+      return v;
+    };
+    EXPECT_GT(wert("yMax") - wert("yMin"), 10.0) << pfad;
+  }
 }
