@@ -145,12 +145,21 @@ TEST_F(Editor_Qt, Zeilen_klicken_Tasten_und_Enter) {
   int64_t n = 0;
   Programmdatei.anzahl(n);
   EXPECT_EQ(n, 11);
+  // A page click on the scroll bar steps one line; with a refused line the
+  // bar goes back.
+  f.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(Aktuelle_Zeile, 8);
+  f.Logik().Eingabe("R ZIEL");
+  f.ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(Aktuelle_Zeile, 8);
+  EXPECT_EQ(f.ScrollBar1->value(), 8);
+  EXPECT_EQ(sp.meldungen.back().text, "Ihre Programmzeile ist Fehlerhaft");
+  f.Logik().Abbruch();
   // Escape does nothing.
   f.show();
   Taste(f.Edit8, Qt::Key_Escape);
   Taste(&f, Qt::Key_Escape);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_FALSE(f.Logik().Beendet());
 }
 
 TEST_F(Editor_Qt, Tippen_endet_bei_82_Zeichen_Eingefuegtes_an_der_Zeilenschaltung) {

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <algorithm>
 #include <exception>
 
 #include "consultation/bildschirm.h"
@@ -103,6 +104,8 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
   ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
   lage(ScrollBar1, 628, 0, 17, 225);
   ScrollBar1->setTracking(false);  // the line follows where the bar comes to rest
+  ScrollBar1->setSingleStep(1);
+  ScrollBar1->setPageStep(1);  // arrow and page clicks both step one line
   ScrollBar1->setFocusPolicy(Qt::NoFocus);
   ScrollBar1->installEventFilter(this);
   connect(ScrollBar1, &QScrollBar::valueChanged, this,
@@ -349,7 +352,10 @@ bool TForm2::eventFilter(QObject* objekt, QEvent* e) {
       return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) {
+      // The middle button on the lines and the edit field (as on the
+      // window itself) switches the wheel's mode.
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton &&
+          (objekt == Edit8 || std::find(Text.begin(), Text.end(), objekt) != Text.end())) {
         if (e->type() == QEvent::MouseButtonPress) Befehl([this] { logik_.Mittlere_Taste(); });
         return true;
       }
@@ -357,7 +363,7 @@ bool TForm2::eventFilter(QObject* objekt, QEvent* e) {
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(e);
       // No paste of the selection with the middle button.
-      if (m->button() == Qt::MiddleButton) return true;
+      if (m->button() == Qt::MiddleButton && objekt == Edit8) return true;
       if (m->button() == Qt::LeftButton) {
         for (size_t i = 0; i < Text.size(); ++i) {
           if (objekt != Text[i] || !Text[i]->rect().contains(m->position().toPoint())) continue;
