@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&deutsch);
 
   const std::string programmpfad = QCoreApplication::applicationFilePath().toStdString();
+  orvek::Quellpfad = orvek::plattform::Ordner_von(programmpfad);
+  if (orvek::Quellpfad.empty() || orvek::Quellpfad.back() != '/') orvek::Quellpfad += '/';
   orvek::Einzelinstanz instanz;
   if (instanz.Erwerben(orvek::plattform::Name_von(programmpfad)) ==
       orvek::Einzelinstanz::Ergebnis::Schon_gestartet) {

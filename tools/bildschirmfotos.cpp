@@ -189,6 +189,14 @@ int main(int argc, char** argv) {
     auto dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);
     dialog->resize(640, 400);
     Foto(*dialog, "oeffnen.png");
+    // The open dialog of a knowledge base's "W" line: every file, and the
+    // name chosen at its previous use.
+    auswahl.titel = "Datei ausw\xE4hlen";
+    auswahl.filter = "Alle Dateien|*.*";
+    auswahl.dateiname = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
+    auto w_dialog = orvek::qt::Dateidialog_erstellen(auswahl, false);
+    w_dialog->resize(640, 400);
+    Foto(*w_dialog, "datei_auswaehlen.png");
     QApplication::removeTranslator(&deutsch);
   }
   {

@@ -5,10 +5,6 @@
 
 namespace orvek {
 
-void Variablenbefehl(TForm5& Lauf) {
-  Lauf.Aufgabe_nicht_verfuegbar("V (Variablenbefehle)", Lauf.Aufgabenfeld[TForm5::Slot_V]);
-}
-
 void Wissensbasis_Lesen(TForm5& Lauf) {
   Lauf.Aufgabe_nicht_verfuegbar("\xAB (Wissensbasis lesen)", Lauf.Aufgabenfeld[TForm5::Slot_Lesen]);
 }

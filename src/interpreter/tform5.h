@@ -96,6 +96,13 @@ class TForm5 {
   double Zufallszahl();
   void Zufall_setzen(uint64_t saat) { zufall_.seed(saat); }
 
+  // Copies the file FileName to DestName (names as a knowledge base gives
+  // them, relative to its folder); True when the copy is complete.
+  bool CopyFile(const std::string& FileName, const std::string& DestName);
+  // The files the open and save dialogs chose last in this run (native);
+  // each dialog opens with its own.
+  std::string Dialogdatei_Oeffnen, Dialogdatei_Speichern;
+
  private:
   // Rule engine parts.
   void Regelwerk();

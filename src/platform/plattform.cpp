@@ -46,7 +46,7 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop, public Eingabe {
+              public Desktop, public Programme, public Eingabe {
  public:
   Eingabeantwort Eingabebox(const std::string&, const std::string&,
                             const std::string& vorgabe) override {
@@ -55,6 +55,10 @@ class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Datei
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
+  bool Programm_starten(const std::string&, const std::vector<std::string>&,
+                        const std::string&) override {
+    return false;
+  }
   void Piep() override {}
   void Sanduhr() override {}
   void Pfeil() override {}
@@ -79,13 +83,13 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                   &eigene_zwischenablage, &stumm};
+                   &eigene_zwischenablage, &stumm, &stumm};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage, &stumm};
+                      &eigene_zwischenablage, &stumm, &stumm};
 }
 
 }  // namespace orvek::plattform

@@ -5,6 +5,7 @@
 // interfaces is CP1252 bytes, like everywhere else in the system.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvek::plattform {
 
@@ -71,6 +72,7 @@ struct Dateiauswahl {
   std::string titel;
   std::string filter;
   std::string ordner;  // initial folder; empty: the dialog's own choice
+  std::string dateiname;  // initial file (native); empty: none
 };
 class Dateidialoge {
  public:
@@ -99,6 +101,18 @@ class Zwischenablage {
   virtual void Text_setzen(const std::string& text) = 0;
 };
 
+// Starting other programs: directly, never through a shell, and without
+// waiting for them.
+class Programme {
+ public:
+  virtual ~Programme() = default;
+  // `programm` is a native path, the arguments UTF-8, `ordner` the working
+  // folder. False when the program could not be started.
+  virtual bool Programm_starten(const std::string& programm,
+                                const std::vector<std::string>& argumente,
+                                const std::string& ordner) = 0;
+};
+
 // The input box: a prompt, an edit field with a default and the buttons OK
 // and "Abbrechen".
 struct Eingabeantwort {
@@ -117,7 +131,7 @@ class Eingabe {
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
-// process's own, input boxes that cancel).
+// process's own, no program start, input boxes that cancel).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -127,6 +141,7 @@ struct Dienste {
   Dateidialoge* dateidialoge;
   Desktop* desktop;
   Zwischenablage* zwischenablage;
+  Programme* programme;
   Eingabe* eingabe;
 };
 Dienste& dienste();
@@ -141,6 +156,7 @@ inline Nachrichten& nachrichten() { return *dienste().nachrichten; }
 inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
 inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
+inline Programme& programme() { return *dienste().programme; }
 inline Eingabe& eingabe() { return *dienste().eingabe; }
 
 }  // namespace orvek::plattform

@@ -5,6 +5,7 @@
 namespace orvek {
 
 int Modulart = 1;
+std::string Quellpfad;
 
 uint16_t Taste = 0;
 int Fehler_Code = 0;

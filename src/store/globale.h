@@ -24,6 +24,9 @@ inline constexpr int Druckpuffer_Anfangsgroesse = 10000;
 // Module kind: 0 user module, 1 programming module. Fixed per executable by
 // its main(); settable in tests.
 extern int Modulart;
+// The folder of the program's executable (native, with its final "/"). Set
+// by main() like Modulart and, like it, left alone by the reset.
+extern std::string Quellpfad;
 
 // Run control and flags.
 extern uint16_t Taste;

@@ -66,6 +66,20 @@ std::string Eintrag_bilden(std::string_view name, std::string_view wert, std::st
                     82);
 }
 
+// Moves the entries von..bis (bis the top of the stack) by d records; the
+// top of the stack follows. Each record is written once, in the order that
+// never overwrites one still to be moved; records above the new top keep
+// what they held.
+void Block_verschieben(int von, int bis, int d) {
+  if (d > 0) {
+    Letzter_Eintrag = bis + d;
+    for (int i = bis; i >= von; --i) Eintrag_schreiben(Wissensbasis_Feld[i], i + d);
+  } else if (d < 0) {
+    for (int i = von; i <= bis; ++i) Eintrag_schreiben(Wissensbasis_Feld[i], i + d);
+    Eintraege_kuerzen(bis + d + 1);
+  }
+}
+
 }  // namespace
 
 std::string Feldindex_aufloesen(std::string_view Name) {
@@ -173,12 +187,9 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
 
     const std::string basis = Rechts_kuerzen(Name);
     if (m > 0 && p + m - 1 < Letzter_Eintrag) {
-      // Replace in place: close the gap of the old parts, then open n slots.
-      for (int i = p + m; i <= Letzter_Eintrag; ++i)
-        Eintrag_schreiben(Wissensbasis_Feld[i], i - m);
-      Eintraege_kuerzen(Letzter_Eintrag - m + 1);
-      for (int k = 0; k < n; ++k)
-        for (int i = Letzter_Eintrag; i >= p; --i) Eintrag_schreiben(Wissensbasis_Feld[i], i + 1);
+      // Replace in place: the parts are rewritten where they stand; with
+      // another number of parts the entries above move once, as one block.
+      if (n != m) Block_verschieben(p + m, Letzter_Eintrag, n - m);
     } else {
       if (m > 0) Eintraege_kuerzen(p);
       p = Letzter_Eintrag + 1;

@@ -222,11 +222,11 @@ TEST_F(Aufgaben, NoBreakpointWithoutABreakpointLine) {
 
 TEST_F(Aufgaben, TaskKindsNotBuiltStopTheRunNamingThem) {
   Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
-          "U A (99) . ja", "V A . ja", "J +X . y", "K"});
+          "U A (99) . ja", "C A . ja", "T x", "K"});
   Starten();
   ASSERT_FALSE(pf->meldungen.empty());
   EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: 7");
-  EXPECT_NE(pf->meldungen[0].text.find("V (Variablenbefehle)"), std::string::npos);
+  EXPECT_NE(pf->meldungen[0].text.find("C (Druckausgabe)"), std::string::npos);
   EXPECT_EQ(Taste, 27);
   EXPECT_TRUE(um->bildschirme.empty());
 }

@@ -297,7 +297,7 @@ TEST(Qtplattform, Dateifilter_fuer_Qt) {
   EXPECT_EQ(qt::Namensfilter("WBP -  Wissensbasen ORVEK|*.wbp"),
             QStringList{QStringLiteral("WBP -  Wissensbasen ORVEK (*.wbp)")});
   EXPECT_EQ(qt::Namensfilter("Texte|*.txt;*.asc|Alle|*.*"),
-            (QStringList{QStringLiteral("Texte (*.txt *.asc)"), QStringLiteral("Alle (*.*)")}));
+            (QStringList{QStringLiteral("Texte (*.txt *.asc)"), QStringLiteral("Alle (*)")}));
   EXPECT_TRUE(qt::Namensfilter("").isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "consultation/bildschirm.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
+#include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
 #include "shell/qt/tform1.h"
@@ -346,4 +348,37 @@ TEST(Hilfedokumente, Jedes_Thema_liegt_neben_dem_Programm_mit_seiner_Schreibweis
     };
     EXPECT_GT(wert("yMax") - wert("yMin"), 10.0) << pfad;
   }
+}
+
+// ============================================================ input box
+
+TEST(Eingabedialog, Deutsche_Knoepfe_Vorgabe_und_fremde_Zeichen) {
+  auto d = qt::Eingabedialog_erstellen("Suchen", "Bitte Suchtext eingeben", "\xC4RGER");
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Suchen"));
+  EXPECT_EQ(d->labelText(), QStringLiteral("Bitte Suchtext eingeben"));
+  EXPECT_EQ(d->textValue(), QStringLiteral("\u00C4RGER"));
+  EXPECT_EQ(d->okButtonText(), QStringLiteral("OK"));
+  EXPECT_EQ(d->cancelButtonText(), QStringLiteral("Abbrechen"));
+
+  qt::Qtplattform plattform;
+  auto antworten = [](const QString& text, bool ok) {
+    QTimer::singleShot(0, [text, ok] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      box->setTextValue(text);
+      ok ? box->accept() : box->reject();
+    });
+  };
+  antworten(QStringLiteral("\u20AC 5"), true);  // the euro sign is in the code page
+  auto a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_TRUE(a.bestaetigt);
+  EXPECT_EQ(a.text, "\x80 5");
+  EXPECT_TRUE(a.darstellbar);
+  antworten(QStringLiteral("\u03A9"), true);
+  a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_FALSE(a.darstellbar);
+  antworten(QStringLiteral("egal"), false);
+  a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_FALSE(a.bestaetigt);
+  EXPECT_EQ(a.text, "alt");
 }

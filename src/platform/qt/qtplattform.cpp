@@ -18,7 +18,7 @@ namespace orvek::qt {
 using namespace plattform;
 
 Qtplattform::Qtplattform() {
-  dienste() = Dienste{this, this, this, this, this, this, this, this, this};
+  dienste() = Dienste{this, this, this, this, this, this, this, this, this, this};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
@@ -132,9 +132,13 @@ QStringList Namensfilter(const std::string& filter) {
   const QStringList teile = zu_qstring(filter).split(QLatin1Char('|'));
   QStringList ergebnis;
   for (qsizetype i = 0; i + 1 < teile.size(); i += 2) {
-    QString muster = teile[i + 1];
-    muster.replace(QLatin1Char(';'), QLatin1Char(' '));
-    ergebnis << teile[i].trimmed() + QStringLiteral(" (") + muster.trimmed() + QLatin1Char(')');
+    QStringList muster = teile[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& m : muster) {
+      m = m.trimmed();
+      if (m == QLatin1String("*.*")) m = QStringLiteral("*");
+    }
+    ergebnis << teile[i].trimmed() + QStringLiteral(" (") + muster.join(QLatin1Char(' ')) +
+                    QLatin1Char(')');
   }
   return ergebnis;
 }
@@ -156,6 +160,7 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const Dateiauswahl& auswahl, 
   const QStringList filter = Namensfilter(auswahl.filter);
   if (!filter.isEmpty()) dialog->setNameFilters(filter);
   if (!auswahl.ordner.empty()) dialog->setDirectory(QString::fromStdString(auswahl.ordner));
+  if (!auswahl.dateiname.empty()) dialog->selectFile(QString::fromStdString(auswahl.dateiname));
   return dialog;
 }
 
@@ -185,6 +190,16 @@ bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
   // One argument, no shell: names with blanks or "&" reach the handler as
   // they are.
   return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+}
+
+bool Qtplattform::Programm_starten(const std::string& programm,
+                                  const std::vector<std::string>& argumente,
+                                  const std::string& ordner) {
+  if (programm.empty()) return false;
+  QStringList args;
+  for (const auto& a : argumente) args << QString::fromStdString(a);
+  return QProcess::startDetached(QString::fromStdString(programm), args,
+                                 QString::fromStdString(ordner));
 }
 
 std::string Qtplattform::Text() { return aus_qstring(QGuiApplication::clipboard()->text()); }

@@ -2,7 +2,7 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
-// the input box.
+// programs started directly; the input box.
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QStringList>
@@ -20,6 +20,7 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Dateidialoge,
                     public plattform::Desktop,
                     public plattform::Zwischenablage,
+                    public plattform::Programme,
                     public plattform::Eingabe {
  public:
   // Installs itself; the destructor puts the headless defaults back.
@@ -41,6 +42,8 @@ class Qtplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override;
   void Text_setzen(const std::string& text) override;
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override;
   plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
                                        const std::string& vorgabe) override;
 };
@@ -56,6 +59,7 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl
                                                    bool speichern);
 
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
+// "*.*" becomes "*": it matches names without a dot, too.
 QStringList Namensfilter(const std::string& filter);
 
 }  // namespace orvek::qt

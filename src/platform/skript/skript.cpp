@@ -3,7 +3,8 @@
 namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
-  plattform::dienste() = plattform::Dienste{this, this, this, this, this, this, this, this, this};
+  plattform::dienste() =
+      plattform::Dienste{this, this, this, this, this, this, this, this, this, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }

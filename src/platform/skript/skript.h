@@ -34,6 +34,7 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Dateidialoge,
                         public plattform::Desktop,
                         public plattform::Zwischenablage,
+                        public plattform::Programme,
                         public plattform::Eingabe {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
@@ -71,6 +72,14 @@ class Skriptplattform : public plattform::Dialoge,
   bool desktop_ergebnis = true;
   // The clipboard's text, read and written by the clipboard service.
   std::string zwischenablage_text;
+  // Program starts: every call recorded, and the result reported.
+  struct Programmstart {
+    std::string programm;
+    std::vector<std::string> argumente;
+    std::string ordner;
+  };
+  std::vector<Programmstart> gestartet;
+  bool start_ergebnis = true;
   // Input boxes: answers consumed in order (one not confirmed, or none left:
   // cancelled, the default comes back); every box shown is recorded.
   struct Gezeigte_Eingabe {
@@ -92,6 +101,11 @@ class Skriptplattform : public plattform::Dialoge,
   bool Dokument_oeffnen(const std::string& ziel) override;
   std::string Text() override { return zwischenablage_text; }
   void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
+  bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
+                        const std::string& ordner) override {
+    gestartet.push_back({programm, argumente, ordner});
+    return start_ergebnis;
+  }
   plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
                                        const std::string& vorgabe) override;
 

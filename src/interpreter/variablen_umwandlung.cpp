@@ -1,0 +1,122 @@
+// Variable commands: conversions "=" "D" "Z". The direction follows the
+// kind of A: a numeric target receives a number, any other a text.
+#include "interpreter/tform5.h"
+#include "interpreter/variablenbefehl.h"
+#include "store/datum.h"
+#include "store/globale.h"
+
+namespace orvek {
+
+namespace {
+
+bool Konvertierfehler(J_Zeile& z, bool fehler) {
+  return z.Speichern(Konvertierfehler_Name, fehler ? "1" : "0");
+}
+
+// N[von..bis] of the 16-column number field (characters 2-17 of a value).
+std::string Feld(std::string_view wert, int von, int bis) {
+  return Spalten(wert, von + 1, bis + 1);
+}
+
+// The leading positions of the number field that must be blank for a date
+// or time number: a sign or further digits there make it none.
+bool Vorne_leer(std::string_view wert, int bis) {
+  if (Spalte(wert, 1) != '(') return false;
+  return Rechts_kuerzen(Feld(wert, 1, bis)).empty();
+}
+
+// "=" : copies B into A, converting between a number and a text.
+void Zuweisen(J_Zeile& z) {
+  if (!z.Pflicht(z.B())) return;
+  const std::string v = Variablenwert;
+  if (z.A_numerisch() && !z.B_numerisch()) {
+    // A number from a text. A text the reader refuses is a failed
+    // conversion, like a number outside the range.
+    Operandentext = "(" + Rechts_kuerzen(v) + ")";
+    const bool gelesen = z.Lauf.FHR(z.n);
+    const bool gut = gelesen && Fehler_Code == 0 && Operandenwert > Zahl_Untergrenze &&
+                     Operandenwert < Zahl_Obergrenze;
+    if (!gut) Operandenwert = 0;
+    if (!Konvertierfehler(z, !gut)) return;
+    z.Zahl_speichern(z.A(), Operandenwert);
+    return;
+  }
+  if (Spalte(v, 1) == '(' && !z.A_numerisch() && z.B_numerisch()) {
+    // A text from a number: the field without leading blanks and without
+    // the trailing zeros of its decimals.
+    std::string t = Links_kuerzen(Copy(v, 2, 16));
+    auto endet = [&t](std::string_view e) {
+      return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endet(".000"))
+      t.resize(t.size() - 4);
+    else if (endet("00"))
+      t.resize(t.size() - 2);
+    else if (endet("0"))
+      t.resize(t.size() - 1);
+    z.Speichern(z.A(), t);
+    return;
+  }
+  z.Speichern(z.A(), v);
+}
+
+// "D" : date text into the date number yyyymm.dd, or back.
+void Datum_umwandeln(J_Zeile& z) {
+  if (!z.Pflicht(z.B())) return;
+  const std::string v = Variablenwert;
+  if (z.A_numerisch()) {
+    const auto d = Datumstext_lesen(v);
+    if (d) {
+      const std::string f = Datumstext(*d);
+      Operandentext =
+          std::string(6, ' ') + Copy(f, 7, 4) + Copy(f, 4, 2) + "." + Copy(f, 1, 2) + "0";
+    } else {
+      Operandentext = "           0.000";
+    }
+    if (!Konvertierfehler(z, !d)) return;
+    z.Speichern(z.A(), Auffuellen("(" + Operandentext + ")", 30));
+    return;
+  }
+  const std::string t = Feld(v, 14, 15) + "." + Feld(v, 11, 12) + "." + Feld(v, 7, 10);
+  const bool gut = Vorne_leer(v, 6) && Datumstext_lesen(t).has_value();
+  Operandentext = gut ? t : " ";
+  if (!Konvertierfehler(z, !gut)) return;
+  z.Speichern(z.A(), Kleinschreibung(Auffuellen(Operandentext, 30)));
+}
+
+// "Z" : time text into the time number hhnn.ss, or back.
+void Zeit_umwandeln(J_Zeile& z) {
+  if (!z.Pflicht(z.B())) return;
+  const std::string v = Variablenwert;
+  if (z.A_numerisch()) {
+    const auto u = Zeittext_lesen(v);
+    if (u) {
+      const std::string f = Zeittext(*u);
+      Operandentext =
+          std::string(8, ' ') + Copy(f, 1, 2) + Copy(f, 4, 2) + "." + Copy(f, 7, 2) + "0";
+    } else {
+      Operandentext = "           0.000";
+    }
+    if (!Konvertierfehler(z, !u)) return;
+    z.Speichern(z.A(), Auffuellen("(" + Operandentext + ")", 30));
+    return;
+  }
+  const std::string t = Feld(v, 9, 10) + ":" + Feld(v, 11, 12) + ":" + Feld(v, 14, 15);
+  const bool gut = Vorne_leer(v, 8) && Zeittext_lesen(t).has_value();
+  Operandentext = gut ? t : " ";
+  if (!Konvertierfehler(z, !gut)) return;
+  z.Speichern(z.A(), Kleinschreibung(Auffuellen(Operandentext, 30)));
+}
+
+}  // namespace
+
+void Umwandlung_ausfuehren(J_Zeile& z) {
+  switch (z.Operation()) {
+    case '=': Zuweisen(z); break;
+    case 'D': Datum_umwandeln(z); break;
+    case 'Z': Zeit_umwandeln(z); break;
+    default: break;
+  }
+}
+
+}  // namespace orvek

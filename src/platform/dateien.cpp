@@ -1,0 +1,390 @@
+// Files for the file commands of a knowledge base, on POSIX calls. What
+// Windows refuses is refused here too (replacing on a move, deleting folders
+// and read-only files); what Linux would do silently (copying a file onto
+// itself, truncating before the copy is complete) never happens.
+#include "platform/dateien.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "store/cp1252.h"
+#include "store/ersatzdatei.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+
+namespace orvek::plattform {
+
+namespace {
+
+constexpr size_t Kopierpuffer = 8192;
+
+std::string Ordner_oder_punkt(const std::string& pfad) {
+  const size_t s = pfad.find_last_of('/');
+  if (s == std::string::npos) return ".";
+  if (s == 0) return "/";
+  return pfad.substr(0, s);
+}
+
+void Ordner_sichern(const std::string& ordner) {
+  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+// Opens a regular file for reading without blocking on a FIFO that was
+// swapped in; -1 for anything else.
+int Quelle_oeffnen(const std::string& pfad, struct stat& st) {
+  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat offen {};
+  if (::fstat(fd, &offen) != 0 || !S_ISREG(offen.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  st = offen;
+  return fd;
+}
+
+// Reads up to `n` bytes; fewer only at the end of the file. -1 on an error.
+ssize_t Block_lesen(int fd, char* puffer, size_t n) {
+  size_t gelesen = 0;
+  while (gelesen < n) {
+    const ssize_t r = ::read(fd, puffer + gelesen, n - gelesen);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    gelesen += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(gelesen);
+}
+
+bool Schreib_alles(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::write(fd, p, n);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Copies `fd` (from its start) into a new file in the folder of `neu` and
+// gives it the name `neu` only if no entry of that name exists meanwhile.
+bool Kopie_ohne_ersetzen(int fd, mode_t modus, const std::string& neu) {
+  const std::string ordner = Ordner_oder_punkt(neu);
+  std::string temp = ordner + "/.orvek_verschieben.XXXXXX";
+  const int aus = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (aus < 0) return false;
+  bool ok = ::fchmod(aus, modus & 07777) == 0;
+  std::vector<char> puffer(Kopierpuffer);
+  while (ok) {
+    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
+    if (n < 0)
+      ok = false;
+    else if (n > 0)
+      ok = Schreib_alles(aus, puffer.data(), static_cast<size_t>(n));
+    if (n < static_cast<ssize_t>(puffer.size())) break;
+  }
+  if (ok) ok = ::fsync(aus) == 0;
+  if (::close(aus) != 0) ok = false;
+  if (ok) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, neu.c_str(), RENAME_NOREPLACE) == 0) {
+      temp.clear();
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      ok = ::link(temp.c_str(), neu.c_str()) == 0;
+    } else {
+      ok = false;
+    }
+  }
+  if (!temp.empty()) ::unlink(temp.c_str());
+  if (ok) Ordner_sichern(ordner);
+  return ok;
+}
+
+// ---- masks ----------------------------------------------------------------
+
+// "*" and "?" over upper-cased texts. A "?" that stands before a "." or "?"
+// of the mask or at its end may also match nothing at the end of the name
+// or before a "." of it.
+bool Muster_passt(std::string_view m, std::string_view n) {
+  // moeglich[j]: the mask read so far matches the first j characters.
+  std::vector<char> moeglich(n.size() + 1, 0), neu(n.size() + 1, 0);
+  moeglich[0] = 1;
+  for (size_t i = 0; i < m.size(); ++i) {
+    const char c = m[i];
+    std::fill(neu.begin(), neu.end(), 0);
+    if (c == '*') {
+      char bisher = 0;
+      for (size_t j = 0; j <= n.size(); ++j) {
+        bisher = bisher || moeglich[j];
+        neu[j] = bisher;
+      }
+    } else {
+      const bool darf_fehlen =
+          c == '?' && (i + 1 == m.size() || m[i + 1] == '.' || m[i + 1] == '?');
+      for (size_t j = 0; j <= n.size(); ++j) {
+        if (!moeglich[j]) continue;
+        if (j < n.size() && (c == '?' || n[j] == c)) neu[j + 1] = 1;
+        if (darf_fehlen && (j == n.size() || n[j] == '.')) neu[j] = 1;
+      }
+    }
+    moeglich.swap(neu);
+  }
+  return moeglich[n.size()] != 0;
+}
+
+// ---- text -----------------------------------------------------------------
+
+bool Gueltiges_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n;
+    char32_t c;
+    if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+      c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+      c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+      c = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const unsigned char f = static_cast<unsigned char>(s[i + k]);
+      if ((f & 0xC0) != 0x80) return false;
+      c = (c << 6) | (f & 0x3F);
+    }
+    if ((n == 2 && c < 0x800) || (n == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Calls `zeile` for every line of `text` (breaks: CR LF, LF, CR; a break at
+// the end opens no further line).
+template <typename F>
+void Zeilen(std::string_view text, F zeile) {
+  size_t a = 0;
+  while (a < text.size()) {
+    size_t e = a;
+    while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+    zeile(text.substr(a, e - a));
+    if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+    a = e + 1;
+  }
+}
+
+}  // namespace
+
+// ---- single files -----------------------------------------------------------
+
+bool Datei_vorhanden(const std::string& pfad) {
+  struct stat st {};
+  return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Schreibgeschuetzt(const std::string& pfad) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::access(pfad.c_str(), W_OK) != 0;
+}
+
+bool Gleiche_Datei(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
+  struct stat st {};
+  const int fd = Quelle_oeffnen(quelle, st);
+  if (fd < 0) return false;
+  bool ok = true;
+  struct stat zst {};
+  if (::stat(ziel.c_str(), &zst) == 0) {
+    const bool selbst = zst.st_dev == st.st_dev && zst.st_ino == st.st_ino;
+    ok = !selbst && S_ISREG(zst.st_mode) && !Schreibgeschuetzt(ziel);
+  }
+  Ersatzdatei aus;
+  if (ok) ok = aus.beginnen(ziel) == EA_OK;
+  std::vector<char> puffer(Kopierpuffer);
+  while (ok) {
+    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
+    if (n < 0)
+      ok = false;
+    else if (n > 0)
+      ok = aus.schreiben(puffer.data(), static_cast<size_t>(n)) == EA_OK;
+    if (n < static_cast<ssize_t>(puffer.size())) break;
+  }
+  ::close(fd);
+  if (ok) ok = aus.abschliessen() == EA_OK;
+  return ok;
+}
+
+bool Datei_verschieben(const std::string& alt, const std::string& neu) {
+  struct stat st {};
+  if (::lstat(alt.c_str(), &st) != 0) return false;
+  if (::renameat2(AT_FDCWD, alt.c_str(), AT_FDCWD, neu.c_str(), RENAME_NOREPLACE) == 0) {
+    Ordner_sichern(Ordner_oder_punkt(neu));
+    return true;
+  }
+  int fehler = errno;
+  if (fehler == EINVAL || fehler == ENOSYS) {
+    // A file system without the flag: a new link cannot replace either.
+    if (::link(alt.c_str(), neu.c_str()) == 0) {
+      if (::unlink(alt.c_str()) == 0) return true;
+      ::unlink(neu.c_str());
+      return false;
+    }
+    fehler = errno;
+  }
+  if (fehler != EXDEV || !S_ISREG(st.st_mode)) return false;
+  struct stat offen {};
+  const int fd = Quelle_oeffnen(alt, offen);
+  if (fd < 0) return false;
+  const bool kopiert = Kopie_ohne_ersetzen(fd, offen.st_mode, neu);
+  ::close(fd);
+  if (!kopiert) return false;
+  if (::unlink(alt.c_str()) != 0) {
+    ::unlink(neu.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Datei_loeschen(const std::string& pfad) {
+  struct stat st {};
+  if (::lstat(pfad.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat ziel {};
+    if (::stat(pfad.c_str(), &ziel) == 0 && S_ISDIR(ziel.st_mode)) return false;
+  } else if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) {
+    return false;
+  }
+  return ::unlink(pfad.c_str()) == 0;
+}
+
+// ---- masks ------------------------------------------------------------------
+
+bool Maske_passt(std::string_view maske, std::string_view name) {
+  const std::string m = Grossschreibung(maske);
+  const std::string n = Grossschreibung(name);
+  const bool ohne_punkt = n.find('.') == std::string::npos;
+  if (m.size() >= 2 && m.compare(m.size() - 2, 2, ".*") == 0 && ohne_punkt &&
+      Muster_passt(std::string_view(m).substr(0, m.size() - 2), n))
+    return true;
+  if (m.size() >= 2 && m.back() == '.' && m[m.size() - 2] != '.')
+    return ohne_punkt && Muster_passt(std::string_view(m).substr(0, m.size() - 1), n);
+  return Muster_passt(m, n);
+}
+
+int Dateien_loeschen(const std::string& ordner, std::string_view maske) {
+  DIR* d = ::opendir(ordner.empty() ? "." : ordner.c_str());
+  if (!d) return 0;
+  std::vector<std::string> treffer;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (Maske_passt(maske, utf8_zu_cp1252(name))) treffer.emplace_back(name);
+  }
+  ::closedir(d);
+  const std::string vorn =
+      ordner.empty() ? std::string() : (ordner.back() == '/' ? ordner : ordner + "/");
+  int geloescht = 0;
+  for (const auto& name : treffer)
+    if (Datei_loeschen(vorn + name)) ++geloescht;
+  return geloescht;
+}
+
+// ---- text files -------------------------------------------------------------
+
+int Textdatei_schreiben(const std::string& pfad, std::string_view text) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)))
+    return EA_ZUGRIFF_VERWEIGERT;
+  std::string inhalt;
+  inhalt.reserve(text.size() + text.size() / 8 + 16);
+  Zeilen(text, [&](std::string_view zeile) {
+    inhalt += cp1252_zu_utf8(zeile);
+    inhalt += '\n';
+  });
+  Ersatzdatei aus;
+  if (int r = aus.beginnen(pfad)) return r;
+  if (int r = aus.schreiben(inhalt.data(), inhalt.size())) return r;
+  return aus.abschliessen();
+}
+
+int Textdatei_lesen(const std::string& pfad, std::string& text, uint64_t hoechstens) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0) return Ergebnis_aus_errno(errno, EA_DATEI_FEHLT);
+  const int fd = Quelle_oeffnen(pfad, st);
+  if (fd < 0) return EA_ZUGRIFF_VERWEIGERT;
+  if (static_cast<uint64_t>(st.st_size) > hoechstens) {
+    ::close(fd);
+    return EA_UNGUELTIG;
+  }
+  std::string roh;
+  std::vector<char> puffer(65536);
+  for (;;) {
+    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
+    if (n < 0) {
+      ::close(fd);
+      return EA_LESEFEHLER;
+    }
+    roh.append(puffer.data(), static_cast<size_t>(n));
+    if (roh.size() > hoechstens) {
+      ::close(fd);
+      return EA_UNGUELTIG;
+    }
+    if (n < static_cast<ssize_t>(puffer.size())) break;
+  }
+  ::close(fd);
+  std::string_view inhalt = roh;
+  std::string umgesetzt;
+  if (inhalt.substr(0, 3) == "\xEF\xBB\xBF" && Gueltiges_utf8(inhalt.substr(3))) {
+    umgesetzt = utf8_zu_cp1252(inhalt.substr(3));
+    inhalt = umgesetzt;
+  } else if (Gueltiges_utf8(inhalt)) {
+    umgesetzt = utf8_zu_cp1252(inhalt);
+    inhalt = umgesetzt;
+  }
+  std::string ergebnis;
+  ergebnis.reserve(inhalt.size() + inhalt.size() / 16);
+  bool erste = true;
+  Zeilen(inhalt, [&](std::string_view zeile) {
+    if (!erste) ergebnis += "\r\n";
+    erste = false;
+    ergebnis += zeile;
+  });
+  text = std::move(ergebnis);
+  return EA_OK;
+}
+
+}  // namespace orvek::plattform

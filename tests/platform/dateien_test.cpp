@@ -1,0 +1,328 @@
+#include "platform/dateien.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "gemeinsam/wissensbasisdatei.h"
+#include "store/satzdatei.h"
+
+using namespace orvek;
+using namespace orvek::plattform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Inhalt(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Schreiben(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Muster(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+std::set<std::string> Namen(const fs::path& ordner) {
+  std::set<std::string> n;
+  for (const auto& e : fs::directory_iterator(ordner)) n.insert(e.path().filename().string());
+  return n;
+}
+
+// Runs `aktion` in a child whose writes fail beyond `grenze` bytes of a
+// file (EFBIG instead of SIGXFSZ); returns what the action returned.
+bool Mit_Dateigrenze(rlim_t grenze, const std::function<bool()>& aktion) {
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r {grenze, grenze};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    ::_exit(aktion() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class Dateien_Test : public ::testing::Test {
+ protected:
+  void SetUp() override { ordner = test::Neuer_Ordner("orvek_dateien"); }
+  void TearDown() override {
+    // Read-only entries would not stop root, but be tidy for anyone else.
+    std::error_code f;
+    for (const auto& e : fs::recursive_directory_iterator(ordner, f))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, f);
+    fs::remove_all(ordner, f);
+  }
+  std::string P(const std::string& name) const { return (ordner / name).string(); }
+  fs::path ordner;
+};
+
+}  // namespace
+
+// ---- copy ----
+
+TEST_F(Dateien_Test, Kopieren_ist_bytegenau_und_ersetzt_das_Ziel_ganz) {
+  for (size_t groesse : {size_t{0}, size_t{1}, size_t{8192}, size_t{8193}, size_t{3 * 8192 + 5}}) {
+    SCOPED_TRACE(groesse);
+    const std::string daten = Muster(groesse);
+    Schreiben(ordner / "quelle.bin", daten);
+    Schreiben(ordner / "ziel.bin", std::string(20000, 'x'));
+    ASSERT_TRUE(Datei_kopieren(P("quelle.bin"), P("ziel.bin")));
+    EXPECT_EQ(Inhalt(ordner / "ziel.bin"), daten);
+    EXPECT_EQ(Inhalt(ordner / "quelle.bin"), daten);
+  }
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"quelle.bin", "ziel.bin"}));
+}
+
+TEST_F(Dateien_Test, Kopieren_verweigert_und_laesst_alles_wie_es_war) {
+  Schreiben(ordner / "a.txt", "Quelle");
+  Schreiben(ordner / "ziel.txt", "alt");
+  fs::create_directory(ordner / "ordner");
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+  fs::create_hard_link(ordner / "a.txt", ordner / "hart.txt");
+  Schreiben(ordner / "nurlesen.txt", "geschuetzt");
+  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
+  struct Fall {
+    std::string quelle, ziel;
+  };
+  const Fall faelle[] = {
+      {"fehlt.txt", "ziel.txt"},    // missing source
+      {"ordner", "ziel.txt"},       // a folder
+      {"fifo", "ziel.txt"},         // a FIFO (would block on open)
+      {"a.txt", "a.txt"},           // onto itself
+      {"a.txt", "./hart.txt"},      // through a hard link
+      {"./a.txt", "a.txt"},         // through "./"
+      {"a.txt", "ordner"},          // onto a folder
+      {"a.txt", "nurlesen.txt"},    // onto a read-only file
+      {"a.txt", "fehlt/neu.txt"},   // into a missing folder
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.quelle + " -> " + f.ziel);
+    EXPECT_FALSE(Datei_kopieren(P(f.quelle), P(f.ziel)));
+  }
+  EXPECT_EQ(Inhalt(ordner / "a.txt"), "Quelle");
+  EXPECT_EQ(Inhalt(ordner / "ziel.txt"), "alt");
+  EXPECT_EQ(Inhalt(ordner / "nurlesen.txt"), "geschuetzt");
+  EXPECT_TRUE(fs::is_directory(ordner / "ordner"));
+  EXPECT_TRUE(fs::is_empty(ordner / "ordner"));
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"a.txt", "ziel.txt", "ordner", "fifo",
+                                                  "hart.txt", "nurlesen.txt"}));
+}
+
+TEST_F(Dateien_Test, Kopieren_durch_einen_Verweis_ersetzt_sein_Ziel_mit_dessen_Modus) {
+  Schreiben(ordner / "quelle", "neu");
+  Schreiben(ordner / "echt", "alt");
+  fs::permissions(ordner / "echt", fs::perms(0640));
+  fs::create_symlink("echt", ordner / "verweis");
+  ASSERT_TRUE(Datei_kopieren(P("quelle"), P("verweis")));
+  EXPECT_TRUE(fs::is_symlink(ordner / "verweis"));
+  EXPECT_EQ(Inhalt(ordner / "echt"), "neu");
+  EXPECT_EQ(fs::status(ordner / "echt").permissions(), fs::perms(0640));
+}
+
+TEST_F(Dateien_Test, Kopieren_das_beim_Schreiben_scheitert_laesst_das_alte_Ziel) {
+  Schreiben(ordner / "quelle", Muster(8193));
+  Schreiben(ordner / "ziel", "alter Inhalt");
+  EXPECT_FALSE(Mit_Dateigrenze(4096, [&] { return Datei_kopieren(P("quelle"), P("ziel")); }));
+  EXPECT_EQ(Inhalt(ordner / "ziel"), "alter Inhalt");
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"quelle", "ziel"}));
+  // The same copy without the limit succeeds: the limit made it fail.
+  EXPECT_TRUE(Mit_Dateigrenze(RLIM_INFINITY, [&] { return Datei_kopieren(P("quelle"), P("ziel")); }));
+  EXPECT_EQ(Inhalt(ordner / "ziel"), Muster(8193));
+}
+
+// ---- move ----
+
+TEST_F(Dateien_Test, Verschieben_ersetzt_nie) {
+  Schreiben(ordner / "alt.txt", "A");
+  Schreiben(ordner / "neu.txt", "N");
+  EXPECT_FALSE(Datei_verschieben(P("alt.txt"), P("neu.txt")));
+  EXPECT_EQ(Inhalt(ordner / "alt.txt"), "A");
+  EXPECT_EQ(Inhalt(ordner / "neu.txt"), "N");
+  EXPECT_FALSE(Datei_verschieben(P("fehlt.txt"), P("x.txt")));
+  ASSERT_TRUE(Datei_verschieben(P("alt.txt"), P("Alt.TXT")));  // case only
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"Alt.TXT", "neu.txt"}));
+  fs::create_directory(ordner / "unter");
+  ASSERT_TRUE(Datei_verschieben(P("Alt.TXT"), P("unter/x.txt")));
+  EXPECT_EQ(Inhalt(ordner / "unter" / "x.txt"), "A");
+}
+
+TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
+  struct stat hier {}, dort {};
+  if (::stat(ordner.c_str(), &hier) != 0 || ::stat("/dev/shm", &dort) != 0 ||
+      hier.st_dev == dort.st_dev)
+    GTEST_SKIP() << "/dev/shm is no other file system here";
+  std::string muster = "/dev/shm/orvek_dateien_XXXXXX";
+  ASSERT_NE(::mkdtemp(muster.data()), nullptr);
+  const fs::path shm = muster;
+  ASSERT_EQ(::stat(shm.c_str(), &dort), 0);
+  ASSERT_NE(hier.st_dev, dort.st_dev);
+  Schreiben(ordner / "brief.txt", Muster(10000));
+  fs::permissions(ordner / "brief.txt", fs::perms(0600));
+  Schreiben(shm / "belegt.txt", "B");
+  // Onto an existing file: refused there as well.
+  EXPECT_FALSE(Datei_verschieben(P("brief.txt"), (shm / "belegt.txt").string()));
+  EXPECT_EQ(Inhalt(shm / "belegt.txt"), "B");
+  ASSERT_TRUE(Datei_verschieben(P("brief.txt"), (shm / "brief.txt").string()));
+  EXPECT_FALSE(fs::exists(ordner / "brief.txt"));
+  EXPECT_EQ(Inhalt(shm / "brief.txt"), Muster(10000));
+  EXPECT_EQ(fs::status(shm / "brief.txt").permissions(), fs::perms(0600));
+  EXPECT_EQ(Namen(shm), (std::set<std::string>{"belegt.txt", "brief.txt"}));
+  // And back, into a folder.
+  ASSERT_TRUE(Datei_verschieben((shm / "brief.txt").string(), P("zurueck.txt")));
+  EXPECT_EQ(Inhalt(ordner / "zurueck.txt"), Muster(10000));
+  fs::remove_all(shm);
+}
+
+// ---- delete ----
+
+TEST_F(Dateien_Test, Loeschen_nur_beschreibbare_Dateien) {
+  Schreiben(ordner / "weg.txt", "x");
+  Schreiben(ordner / "nurlesen.txt", "x");
+  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
+  fs::create_directory(ordner / "ordner");
+  fs::create_directory_symlink("ordner", ordner / "ordnerverweis");
+  fs::create_symlink("weg.txt", ordner / "dateiverweis");
+  EXPECT_TRUE(Datei_loeschen(P("dateiverweis")));  // the link, not its file
+  EXPECT_TRUE(fs::exists(ordner / "weg.txt"));
+  EXPECT_TRUE(Datei_loeschen(P("weg.txt")));
+  EXPECT_FALSE(Datei_loeschen(P("weg.txt")));
+  EXPECT_FALSE(Datei_loeschen(P("nurlesen.txt")));
+  EXPECT_FALSE(Datei_loeschen(P("ordner")));
+  EXPECT_FALSE(Datei_loeschen(P("ordnerverweis")));
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "ordner", "ordnerverweis"}));
+}
+
+TEST(Masken, Windowsregeln) {
+  struct Fall {
+    const char* maske;
+    const char* name;
+    bool passt;
+  };
+  const Fall faelle[] = {
+      {"*.*", "README", true},
+      {"*.*", "brief.txt", true},
+      {"*.*", ".profil", true},
+      {"*", "a.b.c", true},
+      {"*.txt", "BRIEF.TXT", true},
+      {"*.txt", "brief.txt.bak", false},
+      {"*.txt", "txt", false},
+      {"*.TXT", "\xE4rger.txt", true},
+      {"\xC4*.txt", "\xE4rger.txt", true},   // Ä / ä by the CP1252 case rules
+      {"\xDF*", "SS", false},                // ß has no upper case of its own
+      {"brief?.doc", "brief1.doc", true},
+      {"brief?.doc", "brief.doc", true},     // "?" before "." may match nothing
+      {"brief?.doc", "brief12.doc", false},
+      {"?a", "a", false},
+      {"a??", "a", true},
+      {"brief.*", "brief", true},
+      {"brief.*", "brief.doc", true},
+      {"brief.*", "briefe", false},
+      {"*.", "README", true},
+      {"*.", "a.txt", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYc.d", false},
+  };
+  for (const auto& f : faelle)
+    EXPECT_EQ(Maske_passt(f.maske, f.name), f.passt) << f.maske << " / " << f.name;
+}
+
+TEST_F(Dateien_Test, Maskenloeschen_nur_im_genannten_Ordner_und_nur_Dateien) {
+  for (const char* n : {"a.txt", "B.TXT", "c.doc", "README", "nurlesen.txt"})
+    Schreiben(ordner / n, "x");
+  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
+  fs::create_directory(ordner / "sub.txt");
+  Schreiben(ordner / "sub.txt" / "innen.txt", "x");
+  EXPECT_EQ(Dateien_loeschen(ordner.string(), "*.txt"), 2);
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"c.doc", "README", "nurlesen.txt", "sub.txt"}));
+  EXPECT_TRUE(fs::exists(ordner / "sub.txt" / "innen.txt"));
+  EXPECT_EQ(Dateien_loeschen(ordner.string() + "/", "*.*"), 2);
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "sub.txt"}));
+  EXPECT_EQ(Dateien_loeschen((ordner / "fehlt").string(), "*.*"), 0);
+}
+
+// ---- text files ----
+
+TEST_F(Dateien_Test, Textdatei_Rundreise_mit_genauen_Bytes) {
+  const std::string text = "Gr\xFC\xDF" "e\r\nZeile 2";
+  ASSERT_EQ(Textdatei_schreiben(P("t.txt"), text), 0);
+  EXPECT_EQ(Inhalt(ordner / "t.txt"), "Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
+  std::string gelesen;
+  ASSERT_EQ(Textdatei_lesen(P("t.txt"), gelesen, 1 << 20), 0);
+  EXPECT_EQ(gelesen, text);
+
+  // Every CP1252 byte but the line breaks comes back as it went.
+  std::string alle;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') alle += static_cast<char>(b);
+  ASSERT_EQ(Textdatei_schreiben(P("alle.txt"), alle + "\r\n" + alle), 0);
+  ASSERT_EQ(Textdatei_lesen(P("alle.txt"), gelesen, 1 << 20), 0);
+  EXPECT_EQ(gelesen, alle + "\r\n" + alle);
+
+  ASSERT_EQ(Textdatei_schreiben(P("leer.txt"), ""), 0);
+  EXPECT_EQ(Inhalt(ordner / "leer.txt"), "");
+}
+
+TEST_F(Dateien_Test, Textdatei_lesen_erkennt_Kodierung_und_Zeilenenden) {
+  struct Fall {
+    std::string bytes, text;
+  };
+  const Fall faelle[] = {
+      {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\n", "Gr\xFC\xDF" "e"},  // BOM, CR LF
+      {"Gr\xFC\xDF" "e\rZeile 2\r", "Gr\xFC\xDF" "e\r\nZeile 2"},  // CP1252, CR
+      {"a\n\nb", "a\r\n\r\nb"},
+      {"a\r\n\r\n", "a\r\n"},
+      {"\xE2\x82\xAC \xE4\xB8\xAD", "\x80 ?"},                     // euro; no CP1252 char
+      {"\xC3\x28", "\xC3("},                                       // broken UTF-8: CP1252
+      {"", ""},
+  };
+  for (const auto& f : faelle) {
+    Schreiben(ordner / "t.txt", f.bytes);
+    std::string gelesen = "vorher";
+    ASSERT_EQ(Textdatei_lesen(P("t.txt"), gelesen, 1 << 20), 0) << f.bytes;
+    EXPECT_EQ(gelesen, f.text) << f.bytes;
+  }
+}
+
+TEST_F(Dateien_Test, Textdatei_Fehler_aendern_nichts) {
+  std::string text = "vorher";
+  EXPECT_NE(Textdatei_lesen(P("fehlt.txt"), text, 100), 0);
+  fs::create_directory(ordner / "ordner.txt");
+  EXPECT_NE(Textdatei_lesen(P("ordner.txt"), text, 100), 0);
+  Schreiben(ordner / "gross.txt", std::string(101, 'x'));
+  EXPECT_EQ(Textdatei_lesen(P("gross.txt"), text, 100), EA_UNGUELTIG);
+  EXPECT_EQ(text, "vorher");
+  ASSERT_EQ(Textdatei_lesen(P("gross.txt"), text, 101), 0);
+  EXPECT_EQ(text, std::string(101, 'x'));
+
+  Schreiben(ordner / "nurlesen.txt", "alt");
+  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
+  EXPECT_NE(Textdatei_schreiben(P("nurlesen.txt"), "neu"), 0);
+  EXPECT_NE(Textdatei_schreiben(P("ordner.txt"), "neu"), 0);
+  EXPECT_EQ(Inhalt(ordner / "nurlesen.txt"), "alt");
+
+  Schreiben(ordner / "t.txt", "alter Text\n");
+  EXPECT_FALSE(Mit_Dateigrenze(
+      4096, [&] { return Textdatei_schreiben(P("t.txt"), std::string(5000, 'y')) == 0; }));
+  EXPECT_EQ(Inhalt(ordner / "t.txt"), "alter Text\n");
+  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"gross.txt", "nurlesen.txt", "ordner.txt",
+                                                  "t.txt"}));
+}
