@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
   {
     orvek::qt::Laufenster lauf(nullptr);
     Foto(lauf, "vorgangsfenster.png");
+    lauf.Hinweis_zeigen("   Druckausgabe");
+    Foto(lauf, "vorgangsfenster_druck.png");
   }
   {
     orvek::qt::TForm3 fortschritt(nullptr);

@@ -14,8 +14,4 @@ void Wissensbasis_Schreiben(TForm5& Lauf) {
                                 Lauf.Aufgabenfeld[TForm5::Slot_Schreiben]);
 }
 
-void Druckausgabe(TForm5& Lauf) {
-  Lauf.Aufgabe_nicht_verfuegbar("C (Druckausgabe)", Lauf.Aufgabenfeld[TForm5::Slot_C]);
-}
-
 }  // namespace orvek

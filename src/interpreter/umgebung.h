@@ -2,6 +2,8 @@
 // What a run needs from the windows around it. The Qt program implements it
 // with the run window, the consultation window and the trace window; tests
 // implement it with scripted responders.
+#include <string>
+
 namespace orvek {
 
 class Laufumgebung {
@@ -21,6 +23,9 @@ class Laufumgebung {
   // False while the program has no trace window: the run then does not
   // offer it after an error or an abort.
   virtual bool Datenbasis_vorhanden() const { return true; }
+  // Sets the run window's notice (CP1252) and shows it at once, before the
+  // run goes on.
+  virtual void Hinweis_zeigen(const std::string& text) {}
 };
 
 }  // namespace orvek

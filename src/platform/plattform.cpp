@@ -74,8 +74,15 @@ class Eigene_Zwischenablage : public Zwischenablage {
   std::string text_;
 };
 
+// Without a desktop there is no printer.
+class Kein_drucker : public Drucker {
+ public:
+  std::unique_ptr<Druckauftrag> Auftrag_beginnen(const std::string&) override { return nullptr; }
+};
+
 Konsolendialoge konsolendialoge;
 Eigene_Zwischenablage eigene_zwischenablage;
+Kein_drucker kein_drucker;
 Systemuhr systemuhr;
 Stumm stumm;
 
@@ -83,13 +90,13 @@ Stumm stumm;
 
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                   &eigene_zwischenablage, &stumm, &stumm};
+                   &eigene_zwischenablage, &stumm, &kein_drucker, &stumm};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
-                      &eigene_zwischenablage, &stumm, &stumm};
+                      &eigene_zwischenablage, &stumm, &kein_drucker, &stumm};
 }
 
 }  // namespace orvek::plattform

@@ -4,6 +4,7 @@
 // implementations at start, tests install scripted ones. Text crossing these
 // interfaces is CP1252 bytes, like everywhere else in the system.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,57 @@ class Programme {
                                 const std::vector<std::string>& argumente,
                                 const std::string& ordner) = 0;
 };
+// Printing on the current printer (the system default until a printer
+// set-up picks another). A job keeps its pages until Beenden sends them, so
+// that an aborted job prints nothing. Text is Liberation Mono 10 pt.
+struct Seitenmasse {
+  int breite_mm = 0, hoehe_mm = 0;  // printable area in millimetres
+  int breite_px = 0, hoehe_px = 0;  // printable area in printer pixels
+  int zeilen = 0;                   // text lines that fit on a page (at least 1)
+  double zeilenhoehe_px = 0;        // distance from one text line to the next
+};
+// A rectangle in printer pixels, from the top left corner of the printable
+// area.
+struct Druckrechteck {
+  int links = 0, oben = 0, breite = 0, hoehe = 0;
+};
+enum class Bildformat { JPEG, BMP };
+
+class Druckauftrag {
+ public:
+  // A job that is neither ended nor aborted is aborted.
+  virtual ~Druckauftrag() = default;
+  virtual const Seitenmasse& Masse() const = 0;
+  // 1 for the first page; Neue_Seite counts on.
+  virtual int Seitennummer() const = 0;
+  // Text (CP1252) on line `zeile` (0 the top line of the printable area,
+  // below Masse().zeilen) of the current page, from the left edge. Control
+  // characters print as blanks.
+  virtual void Zeile(int zeile, const std::string& text) = 0;
+  // The picture file (a native path) read in the given format and drawn
+  // stretched into the rectangle on the current page; false, with nothing
+  // drawn, when the file cannot be read. The page edge cuts what lies
+  // beyond it.
+  virtual bool Bild(const std::string& datei, Bildformat format, const Druckrechteck& r) = 0;
+  virtual void Neue_Seite() = 0;
+  // Sends the pages to the printer; false when the printer did not take
+  // them (nothing is left behind then).
+  virtual bool Beenden() = 0;
+  // Discards the pages: nothing is printed.
+  virtual void Abbrechen() = 0;
+};
+
+class Drucker {
+ public:
+  virtual ~Drucker() = default;
+  // Starts a job on the current printer (titel: the document name), or
+  // nullptr when there is no usable printer (none installed, or a PDF
+  // printer without a file name). Callers then say Druck_nicht_moeglich.
+  virtual std::unique_ptr<Druckauftrag> Auftrag_beginnen(const std::string& titel) = 0;
+};
+// The message of every print command whose printer cannot start (caption
+// "Fehlermeldung", an error box).
+inline constexpr const char* Druck_nicht_moeglich = "Druckausgabe nicht m\xF6glich !";
 
 // The input box: a prompt, an edit field with a default and the buttons OK
 // and "Abbrechen".
@@ -131,7 +183,8 @@ class Eingabe {
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
-// process's own, no program start, input boxes that cancel).
+// process's own, no program start, a printer that cannot start, input
+// boxes that cancel).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -142,6 +195,7 @@ struct Dienste {
   Desktop* desktop;
   Zwischenablage* zwischenablage;
   Programme* programme;
+  Drucker* drucker;
   Eingabe* eingabe;
 };
 Dienste& dienste();
@@ -157,6 +211,7 @@ inline Dateidialoge& dateidialoge() { return *dienste().dateidialoge; }
 inline Desktop& desktop() { return *dienste().desktop; }
 inline Zwischenablage& zwischenablage() { return *dienste().zwischenablage; }
 inline Programme& programme() { return *dienste().programme; }
+inline Drucker& drucker() { return *dienste().drucker; }
 inline Eingabe& eingabe() { return *dienste().eingabe; }
 
 }  // namespace orvek::plattform

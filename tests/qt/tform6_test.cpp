@@ -331,6 +331,23 @@ TEST_F(TForm6Test, Drucken_gibt_das_Fensterbild_auf_den_Drucker) {
   EXPECT_TRUE(f.isVisible());
 }
 
+TEST_F(TForm6Test, Drucken_ohne_Drucker_meldet_es) {
+  // Offscreen there is no printer of the system: PDF output without a file
+  // name cannot start.
+  QPrinter& drucker = qt::Aktueller_drucker();
+  drucker.setOutputFormat(QPrinter::PdfFormat);
+  drucker.setOutputFileName(QString());
+  Schirm("Drucktest", {"Eine Zeile Text"});
+  TForm6 f;
+  Zeigen(f);
+  QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(plattform.meldungen.size(), 1u);
+  EXPECT_EQ(plattform.meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
+  EXPECT_EQ(plattform.meldungen[0].titel, "Fehlermeldung");
+  EXPECT_EQ(plattform.meldungen[0].flags, 0x1030u);
+  EXPECT_TRUE(f.isVisible());
+}
+
 // The example knowledge base run in the real run window: its question screen
 // is answered in the consultation window, and the result screen shows the
 // goal with its certainty.

@@ -434,7 +434,10 @@ void TForm6::AbbruchClick() {
 }
 
 void TForm6::DruckenClick() {
-  Bild_drucken(centralWidget()->grab().toImage());
+  if (!Bild_drucken(centralWidget()->grab().toImage()))
+    plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung",
+                                 plattform::MB_OK | plattform::MB_ICONEXCLAMATION |
+                                     plattform::MB_SYSTEMMODAL);
   Focus_Setzen();
 }
 

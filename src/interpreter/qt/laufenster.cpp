@@ -9,6 +9,7 @@
 #include "consultation/qt/tform6.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
+#include "platform/qt/qtext.h"
 
 namespace orvek::qt {
 
@@ -23,6 +24,7 @@ Laufenster::Laufenster(QWidget* besitzer)
   setFixedSize(142, 90);
   move(50, 50);
   Label1 = new QLabel(QStringLiteral("Bearbeitung l\u00E4uft !"), this);
+  Label1->setTextFormat(Qt::PlainText);
   Label1->move(8, 16);
   Label1->adjustSize();
   Button1 = new QPushButton(QStringLiteral("Abbruch"), this);
@@ -71,6 +73,12 @@ void Laufenster::Bildschirm_zeigen() {
     bildschirm_zeigen();
   else
     Bildschirm_anzeigen(this);
+}
+
+void Laufenster::Hinweis_zeigen(const std::string& text) {
+  Label1->setText(zu_qstring(text));
+  Label1->adjustSize();
+  Label1->repaint();
 }
 
 // The trace window is not part of this program yet.

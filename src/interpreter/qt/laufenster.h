@@ -44,6 +44,7 @@ class Laufenster : public QWidget, public Laufumgebung {
   void Datenbasis_zeigen() override;
   // No trace window yet: the run does not offer it after errors or aborts.
   bool Datenbasis_vorhanden() const override { return false; }
+  void Hinweis_zeigen(const std::string& text) override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -18,7 +18,8 @@ namespace orvek::qt {
 using namespace plattform;
 
 Qtplattform::Qtplattform() {
-  dienste() = Dienste{this, this, this, this, this, this, this, this, this, this};
+  dienste() =
+      Dienste{this, this, this, this, this, this, this, this, this, &drucker_, this};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }

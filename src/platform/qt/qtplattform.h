@@ -2,13 +2,14 @@
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
-// programs started directly; the input box.
+// programs started directly; the current printer; the input box.
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QStringList>
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/qt/drucker.h"
 
 namespace orvek::qt {
 
@@ -46,6 +47,9 @@ class Qtplattform : public plattform::Dialoge,
                         const std::string& ordner) override;
   plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
                                        const std::string& vorgabe) override;
+
+ private:
+  Qtdrucker drucker_;
 };
 
 // The input box as the service shows it (Qt's input dialog, German buttons).

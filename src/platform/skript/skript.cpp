@@ -4,7 +4,7 @@ namespace orvek::skript {
 
 Skriptplattform::Skriptplattform() {
   plattform::dienste() =
-      plattform::Dienste{this, this, this, this, this, this, this, this, this, this};
+      plattform::Dienste{this, this, this, this, this, this, this, this, this, &drucker, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }

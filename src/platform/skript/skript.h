@@ -1,7 +1,8 @@
 #pragma once
 // Scripted platform for tests: message boxes answered from a script and
 // recorded, a fake clock, a beep counter, a cursor log, a pump that can inject
-// an action at the n-th call, and a watchdog so that a test never hangs.
+// an action at the n-th call, a recording printer, and a watchdog so that a
+// test never hangs.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/plattform.h"
+#include "platform/skript/skriptdrucker.h"
 
 namespace orvek::skript {
 
@@ -80,6 +82,8 @@ class Skriptplattform : public plattform::Dialoge,
   };
   std::vector<Programmstart> gestartet;
   bool start_ergebnis = true;
+  // The printer: every job recorded.
+  Skriptdrucker drucker;
   // Input boxes: answers consumed in order (one not confirmed, or none left:
   // cancelled, the default comes back); every box shown is recorded.
   struct Gezeigte_Eingabe {

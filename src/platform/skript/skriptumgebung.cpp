@@ -42,4 +42,9 @@ void Skriptumgebung::Datenbasis_zeigen() {
   if (bei_datenbasis) bei_datenbasis();
 }
 
+void Skriptumgebung::Hinweis_zeigen(const std::string& text) {
+  hinweise.push_back({text, plattform::uhr().Ticks()});
+  protokoll.push_back("hinweis " + text);
+}
+
 }  // namespace orvek::skript

@@ -4,6 +4,7 @@
 // window are recorded, and a watchdog ends a run that shows screens without
 // end.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,19 +32,27 @@ class Skriptumgebung : public Laufumgebung {
 
   std::vector<Gezeigter_Bildschirm> bildschirme;
   // Every call in order: "verbergen", "zeigen", "bildschirm <art>",
-  // "datenbasis" (the window hidden: a breakpoint) or "datenbasis offen".
+  // "datenbasis" (the window hidden: a breakpoint), "datenbasis offen" or
+  // "hinweis <text>".
   std::vector<std::string> protokoll;
   bool verborgen = false;
   int haltepunkte = 0;  // trace windows opened while the run window was hidden
   int datenbasis_anfragen = 0;  // trace windows opened with the run window showing
   size_t max_bildschirme = 10'000;
   bool datenbasis_vorhanden = true;
+  // Every notice shown, with the platform clock at that moment.
+  struct Hinweis {
+    std::string text;
+    uint64_t ticks;
+  };
+  std::vector<Hinweis> hinweise;
 
   void Fenster_verbergen() override;
   void Fenster_zeigen() override;
   void Bildschirm_zeigen() override;
   void Datenbasis_zeigen() override;
   bool Datenbasis_vorhanden() const override { return datenbasis_vorhanden; }
+  void Hinweis_zeigen(const std::string& text) override;
 };
 
 }  // namespace orvek::skript
