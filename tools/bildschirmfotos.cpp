@@ -22,6 +22,7 @@
 #include "shell/qt/tform2.h"
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
+#include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/text.h"
 #include "store/variablen.h"
@@ -124,6 +125,44 @@ void Konsultation() {
   Globale_zuruecksetzen();
 }
 
+// The trace window at a breakpoint: the last stores and the whole stack of
+// a small run, three watched variables.
+void Datenbasis(orvek::skript::Skriptplattform& plattform) {
+  using namespace orvek;
+  Globale_zuruecksetzen();
+  Modulart = 1;
+  Max_Zeilen = 1000;
+  Feldgroesse = 2 * Max_Zeilen + 1;
+  Wissensbasis_Feld.anlegen(Feldgroesse);
+  for (int i = 0; i < 4; ++i) Wissensbasis_Feld.setzen(i, "K");
+  Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = 3;
+  for (int i = 1; i <= Anzahl_Speicherungen; ++i) Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
+  const char* eintraege[][3] = {
+      {"GARTEN", "ja", "99"},
+      {"ZUHAUSE", "ja", "99"},
+      {"LAUFEN", "nein", "99"},
+      {"[+PUNKTE        ]", "(          12.000)", "99"},
+      {"HUND", "geeignet", "87"},
+      {"KATZE", "geeignet", "95"},
+      {"+NOTIZ", "Zwei Zeilen\r\nText", "99"},
+      {"[+ZAEHLER       ]", "(           3.000)", "99"},
+      {"HAUSTIER", "Katze", "95"},
+  };
+  for (const auto& e : eintraege) Variable_speichern(Auffuellen(e[0], 30), e[1], e[2], "01");
+  plattform.zwischenablage_text = "HAUSTIER";
+  Ablage_2 = "[+PUNKTE        ]";
+  Ablage_3 = "WOHNUNG";
+  Haltezeile = 12;
+  {
+    qt::TForm7 f(nullptr);
+    f.UmschaltenClick();
+    Foto(f, "datenbasis.png");
+    f.UmschaltenClick();
+    Foto(f, "datenbasis_komplett.png");
+  }
+  Globale_zuruecksetzen();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +244,7 @@ int main(int argc, char** argv) {
     orvek::qt::TForm4 start(nullptr, programm);
     Foto(start, "startbild.png");
   }
+  Datenbasis(plattform);
   orvek::Modulart = 0;
   Konsultation();
   return 0;

@@ -287,6 +287,45 @@ bool TForm5::Einrichten() {
   return true;
 }
 
+void TForm5::Regelkoepfe_aufbauen() {
+  regelkoepfe_.clear();
+  const int anzahl = std::min(Regelanzahl, static_cast<int>(Regelindex.size()) - 1);
+  for (int k = 1; k <= anzahl; ++k) {
+    const std::string_view z = Wissensbasis_Feld[Regelindex[static_cast<size_t>(k)]];
+    if (Spalte(z, 1) != 'R') continue;
+    std::string name;
+    Spalten_in(name, z, 3, 32);
+    regelkoepfe_[name].push_back(k);
+  }
+}
+
+// Examines rule k of a pass: false when the pass goes on with the next rule.
+TForm5::Ausgang TForm5::Regel_pruefen(int k, bool& pass_endet) {
+  pass_endet = false;
+  const int r = Regelindex[static_cast<size_t>(k)];
+  Text.assign(Wissensbasis_Feld[r]);
+  Bedingungsbuchstabe.assign(1, Spalte(Text, 1));
+  if (Spalte(Text, 1) != 'R') return Ausgang::weiter;
+  FH();
+  if (Text != Aktuelles_Ziel) return Ausgang::weiter;
+  Regeloperator = Operatorzeichen;
+  Suchname = Regelname = Text;
+  Suchwert = Regelwert = Wertfeld;
+  Pos_Regel = r;
+  Suchen(true, r);
+  if (Such_Ergebnis != "0") return Ausgang::weiter;
+  Ausgang a = Bedingungen(r);
+  if (a != Ausgang::weiter) {
+    pass_endet = true;
+    return a;
+  }
+  if (Regel_gescheitert != "0") return Ausgang::weiter;
+  a = Feuern();
+  // A goal rule that fired lets the pass go on.
+  pass_endet = a != Ausgang::weiter;
+  return a;
+}
+
 void TForm5::Regelwerk() {
   struct Aufraeumen {
     TForm5& f;
@@ -294,37 +333,52 @@ void TForm5::Regelwerk() {
   } aufraeumen{*this};
 
   if (!Einrichten()) return;
+  if (!Ohne_Indizes) Regelkoepfe_aufbauen();
+  static const std::vector<int> keine;
   for (;;) {
     Klausel_gesp = false;
     bool neuer_durchgang = false;
-    const int anzahl = Regelanzahl;
-    for (int k = 1; k <= anzahl; ++k) {
-      Ausst();
-      if (Taste == 27) return;
-      if (k >= static_cast<int>(Regelindex.size())) break;
-      const int r = Regelindex[static_cast<size_t>(k)];
-      Text.assign(Wissensbasis_Feld[r]);
-      Bedingungsbuchstabe.assign(1, Spalte(Text, 1));
-      if (Spalte(Text, 1) != 'R') continue;
-      FH();
-      if (Text != Aktuelles_Ziel) continue;
-      Regeloperator = Operatorzeichen;
-      Suchname = Regelname = Text;
-      Suchwert = Regelwert = Wertfeld;
-      Pos_Regel = r;
-      Suchen(true, r);
-      if (Such_Ergebnis != "0") continue;
-      Ausgang a = Bedingungen(r);
-      if (a == Ausgang::ende) return;
-      if (a == Ausgang::neuer_durchgang) {
-        neuer_durchgang = true;
+    const int anzahl = std::min(Regelanzahl, static_cast<int>(Regelindex.size()) - 1);
+    if (Ohne_Indizes) {
+      // Every rule of the pass in turn.
+      for (int k = 1; k <= anzahl; ++k) {
+        Ausst();
+        if (Taste == 27) return;
+        bool pass_endet = false;
+        const Ausgang a = Regel_pruefen(k, pass_endet);
+        if (a == Ausgang::ende) return;
+        if (!pass_endet) continue;
+        neuer_durchgang = a == Ausgang::neuer_durchgang;
         break;
       }
-      if (Regel_gescheitert != "0") continue;
-      a = Feuern();
-      if (a == Ausgang::ende) return;
-      if (a == Ausgang::weiter) continue;  // a goal rule: the pass goes on
-      break;
+    } else {
+      // Only the rules of the current goal; the others would only be split
+      // and passed over. The pump and the key test run once for each
+      // stretch of rules passed over, so an abort takes effect as before.
+      const auto it = regelkoepfe_.find(Aktuelles_Ziel);
+      const std::vector<int>& regeln = it == regelkoepfe_.end() ? keine : it->second;
+      int zuletzt = 0;
+      bool beendet = false;
+      for (const int k : regeln) {
+        if (k > anzahl) break;
+        Ausst();
+        if (Taste == 27) return;
+        zuletzt = k;
+        bool pass_endet = false;
+        const Ausgang a = Regel_pruefen(k, pass_endet);
+        if (a == Ausgang::ende) return;
+        if (!pass_endet) continue;
+        neuer_durchgang = a == Ausgang::neuer_durchgang;
+        beendet = true;
+        break;
+      }
+      if (!beendet && zuletzt < anzahl) {
+        Ausst();
+        if (Taste == 27) return;
+        // The shared fields as the last rule of the pass left them.
+        bool pass_endet = false;
+        Regel_pruefen(anzahl, pass_endet);
+      }
     }
     if (neuer_durchgang) continue;
     if (Aktuelles_Ziel != Zielname && !Klausel_gesp) {

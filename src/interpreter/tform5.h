@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/umgebung.h"
@@ -108,6 +109,8 @@ class TForm5 {
   void Regelwerk();
   bool Einrichten();
   enum class Ausgang { weiter, neuer_durchgang, ende };
+  Ausgang Regel_pruefen(int k, bool& pass_endet);
+  void Regelkoepfe_aufbauen();
   Ausgang Bedingungen(int r);
   Ausgang Feuern();
   bool Blockschleife();
@@ -124,6 +127,8 @@ class TForm5 {
   bool Klausel_gesp = false;
   int Pos_Regel = 0;
   std::vector<std::string> zielstapel_;
+  // The rules by name (30 columns): their places k in Regelindex, ascending.
+  std::unordered_map<std::string, std::vector<int>> regelkoepfe_;
   int zieltiefe_ = 1;
   bool operand_fehlt_ = false;  // the last fetch reported error 3
   std::mt19937_64 zufall_;

@@ -25,6 +25,10 @@ std::string Laufdatei_neben(const std::string& programmpfad);
 // The user module's choice of the run file: the run file beside the program
 // when it exists, else the open dialog; "" when cancelled.
 std::string Startdatei_waehlen(const std::string& programmpfad);
+// The run file that compiling the source `dateiname` makes: its name without
+// the last four characters, followed by ".WBB"; an entry of the folder whose
+// name differs from that only in case is taken instead.
+std::string WBB_Name_fuer(const std::string& dateiname);
 
 class Hauptansicht {
  public:
@@ -38,7 +42,11 @@ class Hauptansicht {
   virtual void Lauf_zeigen() = 0;
   virtual void Info_zeigen() = 0;
   // Shows the line editor modally over the open file; returns when it closes.
-  virtual void Editor_zeigen() = 0;
+  virtual void Editor_zeigen() {}
+  // The progress window of the compile command: shown while the command
+  // works (only its "Abbruch" button is reachable meanwhile), then closed.
+  virtual void Fortschritt_zeigen() {}
+  virtual void Fortschritt_schliessen() {}
   // Closes the main window; its close handler (CanClose) decides.
   virtual void Schliessen() = 0;
 };
@@ -60,6 +68,8 @@ class Hauptfenster {
   void StartenClick();
   // The editor, and a run whenever it asks for one, then the editor again.
   void BearbeitenClick();
+  // Compiles the open source into its run file (WBB_Dateiname).
+  void CompilierenClick();
   void HilfeClick();
   void InfoClick();
   void BeendenClick();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace orvek {
@@ -27,7 +28,80 @@ void Ordner_sichern(const std::string& ordner) {
   ::close(fd);
 }
 
+bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
+  int64_t ab = 0;
+  for (const Satzaenderung& a : aenderungen) {
+    if (a.von < ab || a.entfernen < 0 || a.von + a.entfernen > anzahl) return false;
+    ab = a.von + a.entfernen;
+  }
+  return true;
+}
+
+// The new records from the first change on, encoded, for a change in place.
+std::vector<char> Neuer_Rest(const std::vector<Satzaenderung>& aenderungen, const char* alt,
+                             int64_t erster, int64_t anzahl) {
+  std::vector<char> neu;
+  int64_t i = erster;
+  auto alte_saetze = [&](int64_t bis) {
+    neu.insert(neu.end(), alt + (i - erster) * Satzgroesse, alt + (bis - erster) * Satzgroesse);
+    i = bis;
+  };
+  for (const Satzaenderung& a : aenderungen) {
+    alte_saetze(a.von);
+    for (const std::string& z : a.neu) {
+      char satz[Satzgroesse];
+      Satz_kodieren(z, satz);
+      neu.insert(neu.end(), satz, satz + Satzgroesse);
+    }
+    i += a.entfernen;
+  }
+  alte_saetze(anzahl);
+  return neu;
+}
+
+// In place: the old records from the first change on are kept in memory and
+// written back when a step fails.
+int An_Ort_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen,
+                   int64_t anzahl) {
+  const int64_t erster = aenderungen.empty() ? anzahl : aenderungen.front().von;
+  std::vector<char> alt(static_cast<size_t>(anzahl - erster) * Satzgroesse);
+  if (int r = datei.lesen_roh(erster, anzahl - erster, alt.data())) return r;
+  const std::vector<char> neu = Neuer_Rest(aenderungen, alt.data(), erster, anzahl);
+  const int64_t neu_anzahl = erster + static_cast<int64_t>(neu.size() / Satzgroesse);
+  int r = datei.schreiben_roh(erster, neu_anzahl - erster, neu.data());
+  if (r == EA_OK && neu_anzahl < anzahl) r = datei.kuerzen(neu_anzahl);
+  if (r == EA_OK) r = datei.sichern();
+  if (r != EA_OK) {
+    (void)datei.schreiben_roh(erster, anzahl - erster, alt.data());
+    (void)datei.kuerzen(anzahl);
+    (void)datei.sichern();
+  }
+  return r;
+}
+
 }  // namespace
+
+int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen) {
+  if (!datei.beschreibbar()) return datei.offen() ? EA_NICHT_ZUM_SCHREIBEN : EA_NICHT_OFFEN;
+  int64_t anzahl = 0;
+  if (int r = datei.anzahl(anzahl)) return r;
+  if (!Aenderungen_gueltig(aenderungen, anzahl)) return EA_UNGUELTIG;
+  const std::string pfad = datei.pfad();
+  Ersatzdatei neu;
+  int r = neu.beginnen(pfad);
+  if (r == EA_ZUGRIFF_VERWEIGERT) return An_Ort_aendern(datei, aenderungen, anzahl);
+  if (r != EA_OK) return r;
+  int64_t i = 0;
+  for (const Satzaenderung& a : aenderungen) {
+    if ((r = neu.saetze_kopieren(datei, i, a.von - i))) return r;
+    for (const std::string& z : a.neu)
+      if ((r = neu.satz_schreiben(z))) return r;
+    i = a.von + a.entfernen;
+  }
+  if ((r = neu.saetze_kopieren(datei, i, anzahl - i))) return r;
+  if ((r = neu.abschliessen())) return r;
+  return datei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben);
+}
 
 std::string Verweis_aufloesen(const std::string& pfad) {
   std::string p = pfad;

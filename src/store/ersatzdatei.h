@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/satzdatei.h"
 
@@ -46,6 +47,23 @@ class Ersatzdatei {
   int fd_ = -1;
   std::string ziel_, temp_;
 };
+
+// One change of a rebuild: the records von .. von + entfernen - 1 of the old
+// file give way to the lines `neu` (an insertion when entfernen is 0).
+struct Satzaenderung {
+  int64_t von = 0;
+  int64_t entfernen = 0;
+  std::vector<std::string> neu;
+};
+
+// Rebuilds the file that `datei` has open for reading and writing with the
+// changes, which stand in ascending order of `von` without overlapping
+// (record numbers of the old file). The new content goes through an
+// Ersatzdatei beside the file; only where none can be made there (a folder
+// without write access) is the file changed in place, and then its old
+// records are written back after a failed step. On failure the file stays as
+// it was; afterwards `datei` is open on the new content.
+int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
 // The file a path names with its symbolic links followed (also a link
 // whose target does not exist yet); the path itself when it is no link.

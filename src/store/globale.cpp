@@ -36,6 +36,7 @@ int Letzte_Programmzeile = 0;
 int Variablen_Basis = 0;
 std::vector<int> Regelindex;
 int Regelanzahl = 0;
+bool Ohne_Indizes = false;
 std::array<std::string, Anzahl_Speicherungen + 1> Letzte_Speicherungen;
 
 int Fundstelle = 0;
@@ -88,6 +89,7 @@ void Globale_zuruecksetzen() {
   Variablen_Basis = 0;
   Regelindex.clear();
   Regelanzahl = 0;
+  Ohne_Indizes = false;
   for (auto& z : Letzte_Speicherungen) z.clear();
 
   Fundstelle = 0;

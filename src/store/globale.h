@@ -54,6 +54,9 @@ extern int Letzte_Programmzeile;
 extern int Variablen_Basis;
 extern std::vector<int> Regelindex;
 extern int Regelanzahl;
+// Not run state: true makes the run use the plain scans that its indexes
+// stand in for (rule heads, goal values), which tests compare them with.
+extern bool Ohne_Indizes;
 extern std::array<std::string, Anzahl_Speicherungen + 1> Letzte_Speicherungen;  // 1..20
 
 // Lookup results of the variable store.

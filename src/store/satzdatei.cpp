@@ -65,11 +65,21 @@ Satzdatei::~Satzdatei() { schliessen(); }
 
 int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
   schliessen();
+  // A folder, FIFO or socket holds no records. The open does not block, so
+  // that a FIFO put in place meanwhile cannot hang it; it is refused below.
+  auto kein_satzspeicher = [](const struct stat& st) {
+    return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+  };
   struct stat st {};
-  if (::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
-  int flags = (modus == Modus::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  if (::stat(pfad.c_str(), &st) == 0 && kein_satzspeicher(st)) return EA_ZUGRIFF_VERWEIGERT;
+  int flags = (modus == Modus::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   int fd = ::open(pfad.c_str(), flags);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_DATEI_FEHLT);
+  if (::fstat(fd, &st) != 0 || kein_satzspeicher(st)) {
+    ::close(fd);
+    return EA_ZUGRIFF_VERWEIGERT;
+  }
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   modus_ = modus;
   pfad_ = pfad;
@@ -160,8 +170,9 @@ int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
 int Satzdatei::schreiben_roh(int64_t nr, int64_t menge, const char* quelle) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
-  int64_t n = 0;
-  if (int r = anzahl(n)) return r;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
   if (nr < 0 || menge < 0 || nr > n) return EA_UNGUELTIG;
   const size_t gesamt = static_cast<size_t>(menge) * Satzgroesse;
   size_t geschrieben = 0;
@@ -171,8 +182,8 @@ int Satzdatei::schreiben_roh(int64_t nr, int64_t menge, const char* quelle) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       const int e = r < 0 ? errno : ENOSPC;
-      // Whatever was appended past the old end goes again.
-      if (nr + menge > n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
+      // Whatever was written past the old end goes again.
+      if (nr + menge > n) (void)::ftruncate(fd_, st.st_size);
       return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
     }
     geschrieben += static_cast<size_t>(r);
@@ -241,6 +252,24 @@ int Satzdatei::einfuegen(int64_t nr, std::string_view zeile) {
   return EA_OK;
 }
 
+int Satzdatei::anhaengen(const std::vector<std::string>& zeilen) {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  std::vector<char> puffer(zeilen.size() * Satzgroesse);
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    char satz[Satzgroesse];
+    Satz_kodieren(zeilen[i], satz);
+    std::memcpy(puffer.data() + i * Satzgroesse, satz, Satzgroesse);
+  }
+  // A partial record at the end is overwritten, as a record write does.
+  int r = schreiben_roh(n, static_cast<int64_t>(zeilen.size()), puffer.data());
+  if (r != EA_OK) (void)::ftruncate(fd_, st.st_size);
+  return r;
+}
+
 int Satzdatei::kuerzen(int64_t nr) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
@@ -267,6 +296,27 @@ std::string Satzdatei::lesen_pruefen(int64_t nr) const {
   std::string z;
   if (int r = lesen(nr, z)) throw Ein_Ausgabe_Fehler(r);
   return z;
+}
+
+Satzleser::Satzleser(const Satzdatei& datei, int64_t von, int64_t bis)
+    : datei_(datei), nr_(std::max<int64_t>(von, 0)), bis_(bis), block_von_(0), block_bis_(0) {}
+
+bool Satzleser::naechster(std::string_view& zeile) {
+  constexpr int64_t Block = 4096;
+  if (fehler_ != 0 || nr_ >= bis_) return false;
+  if (nr_ < block_von_ || nr_ >= block_bis_) {
+    const int64_t n = std::min(Block, bis_ - nr_);
+    puffer_.resize(static_cast<size_t>(n) * Satzgroesse);
+    fehler_ = datei_.lesen_roh(nr_, n, puffer_.data());
+    if (fehler_ != 0) return false;
+    block_von_ = nr_;
+    block_bis_ = nr_ + n;
+  }
+  const char* satz = puffer_.data() + static_cast<size_t>(nr_ - block_von_) * Satzgroesse;
+  zeile =
+      std::string_view(satz + 1, std::min<size_t>(static_cast<unsigned char>(satz[0]), Satzlaenge));
+  ++nr_;
+  return true;
 }
 
 }  // namespace orvek

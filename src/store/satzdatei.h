@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvek {
 
@@ -57,7 +58,8 @@ class Satzdatei {
   Satzdatei(const Satzdatei&) = delete;
   Satzdatei& operator=(const Satzdatei&) = delete;
 
-  // `pfad` is a native (UTF-8) path. An open file is closed first.
+  // `pfad` is a native (UTF-8) path. An open file is closed first. A folder,
+  // FIFO or socket is refused, without blocking.
   int oeffnen(const std::string& pfad, Modus modus);
   // Creates the file, or empties an existing one (Rewrite); opened read/write.
   int erstellen(const std::string& pfad);
@@ -76,8 +78,13 @@ class Satzdatei {
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
   int schreiben(int64_t nr, std::string_view zeile);
-  // Writes `menge` raw 84-byte records from `quelle` at nr (nr <= count).
+  // Writes `menge` raw 84-byte records from nr on (nr <= count); the file
+  // grows where they reach past its end, and a failed write cuts it back to
+  // its old length.
   int schreiben_roh(int64_t nr, int64_t menge, const char* quelle);
+  // Appends the lines as records, all or none: after a failed write the
+  // file is cut back to its old length.
+  int anhaengen(const std::vector<std::string>& zeilen);
   // Moves the records von .. von + menge - 1 onto ziel .. ziel + menge - 1
   // (the ranges may overlap; both lie inside the file, which does not grow).
   // Works in blocks of records; when a write fails, the records moved so far
@@ -98,6 +105,25 @@ class Satzdatei {
   int fd_ = -1;
   Modus modus_ = Modus::Lesen;
   std::string pfad_;
+};
+
+// Reads the records von .. bis - 1 of an open file in order, a block of
+// records at a time.
+class Satzleser {
+ public:
+  Satzleser(const Satzdatei& datei, int64_t von, int64_t bis);
+  // The next record's text (valid until the next call); false at the end or
+  // after a failed read (fehler() then tells which).
+  bool naechster(std::string_view& zeile);
+  // 0-based number of the record naechster() gave last.
+  int64_t nummer() const { return nr_ - 1; }
+  int fehler() const { return fehler_; }
+
+ private:
+  const Satzdatei& datei_;
+  int64_t nr_, bis_, block_von_, block_bis_;
+  std::vector<char> puffer_;
+  int fehler_ = 0;
 };
 
 // Encodes one record: length byte, text, zeros.

@@ -2,7 +2,9 @@
 // A compact array of line records: one allocation, 84 bytes per record
 // (length byte + 83 characters), no heap string per record.
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,9 +45,13 @@ class Satzfeld {
     return *this;
   }
 
-  // (Re)allocates n empty records.
+  // (Re)allocates n empty records. The memory comes zeroed from the system
+  // page by page as it is first touched, so a large array that holds a
+  // small knowledge base costs next to nothing.
   void anlegen(size_t n) {
-    daten_.reset(n ? new char[n * Satzgroesse]() : nullptr);
+    daten_.reset();
+    daten_.reset(n ? static_cast<char*>(std::calloc(n, Satzgroesse)) : nullptr);
+    if (n && !daten_) throw std::bad_alloc();
     groesse_ = n;
     if (beobachter_) beobachter_->Feld_neu();
   }
@@ -82,7 +88,10 @@ class Satzfeld {
   }
 
  private:
-  std::unique_ptr<char[]> daten_;
+  struct Freigabe {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char[], Freigabe> daten_;
   size_t groesse_ = 0;
   Beobachter* beobachter_ = nullptr;
 };

@@ -220,17 +220,6 @@ TEST_F(Aufgaben, NoBreakpointWithoutABreakpointLine) {
   EXPECT_EQ(um->haltepunkte, 1);
 }
 
-TEST_F(Aufgaben, TaskKindsNotBuiltStopTheRunNamingThem) {
-  Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
-          "U A (99) . ja", "C A . ja", "T x", "K"});
-  Starten();
-  ASSERT_FALSE(pf->meldungen.empty());
-  EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: 7");
-  EXPECT_NE(pf->meldungen[0].text.find("C (Druckausgabe)"), std::string::npos);
-  EXPECT_EQ(Taste, 27);
-  EXPECT_TRUE(um->bildschirme.empty());
-}
-
 TEST_F(Aufgaben, RetiredDatabaseTasksOnlyReport) {
   Quelle({"Z ZIEL", "F START (99) . ja", "R A . ja", "U START (99) . ja", "R ZIEL . ok",
           "U A (99) . ja", "K"});

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "interpreter/qt/laufenster.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
+#include "platform/qt/qtext.h"
 #include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
@@ -90,10 +93,10 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   EXPECT_FALSE(fenster.Beenden->isEnabled());
   EXPECT_TRUE(fenster.Schliesen->isEnabled());
   EXPECT_TRUE(fenster.StartenButton->isEnabled());
-  // The editor is there; the compile command is not yet.
+  // The editor and the compile command are there.
   EXPECT_TRUE(fenster.Bearbeiten->isEnabled());
   EXPECT_TRUE(fenster.BearbeitenButton->isEnabled());
-  EXPECT_FALSE(fenster.Compilieren->isEnabled());
+  EXPECT_TRUE(fenster.Compilieren->isEnabled());
 
   fenster.SchliesenButton->click();
   EXPECT_FALSE(Programmdatei.offen());
@@ -200,7 +203,8 @@ TEST_F(Shell_Qt, Abbruch_Escape_und_Schliessen_fragen_nach_dem_Ende) {
     EXPECT_TRUE(sichtbar_nach_anfrage) << f.name;
     EXPECT_EQ(bildschirme, 0) << f.name;
     EXPECT_EQ(Taste, 27) << f.name;
-    // No trace window in this program yet: it is not offered after the abort.
+    // Without a main window no trace window is set up: it is not offered
+    // after the abort.
     ASSERT_EQ(sp.meldungen.size(), 1u) << f.name;
     EXPECT_EQ(sp.meldungen[0].titel, "Programm beenden ?");
     EXPECT_FALSE(lauf.isVisible());
@@ -356,4 +360,20 @@ TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
   EXPECT_TRUE(sp.meldungen.empty());
   EXPECT_EQ(fenster.windowTitle(),
             QStringLiteral("Expertensystem Orvek V 16.00 - haustier.wbp  [Programmiermodul]"));
+}
+
+TEST(Qtplattform, Meldung_zeigt_ihren_Titel_ganz) {
+  qt::Qtplattform plattform;
+  const QString titel = QStringLiteral("Fehlermeldung in Zeile: 19 und noch ein langer Rest");
+  int breite = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    breite = box->width();
+    box->buttons().at(0)->click();
+  });
+  plattform::dialoge().Meldung("", qt::aus_qstring(titel), plattform::MB_OK);
+  EXPECT_GE(breite, qt::Titelbreite(titel));
+  EXPECT_GT(qt::Titelbreite(titel),
+            QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont)).horizontalAdvance(titel));
 }

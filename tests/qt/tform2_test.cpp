@@ -30,6 +30,7 @@
 #include "shell/editor.h"
 #include "shell/qt/tform1.h"
 #include "shell/qt/tform2.h"
+#include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
@@ -280,8 +281,22 @@ TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
     ablauf.push_back("lauf " + std::to_string(Haltezeile));
     lauf.bildschirm_zeigen = [] { orvek::Taste = 13; };
   };
+  // The run stops at the breakpoint in the trace window: closed again.
+  auto* zeitgeber = new QTimer(&fenster);
+  zeitgeber->setInterval(5);
+  QObject::connect(zeitgeber, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* t = qobject_cast<qt::TForm7*>(w);
+      if (!t || !t->isVisible()) continue;
+      ablauf.push_back("haltepunkt " + std::to_string(Haltezeile));
+      t->Abbruch->click();
+    }
+  });
+  zeitgeber->start();
   fenster.Bearbeiten->trigger();
-  EXPECT_EQ(ablauf, (std::vector<std::string>{"editor 0", "lauf 3", "editor 2"}));
+  zeitgeber->stop();
+  EXPECT_EQ(ablauf,
+            (std::vector<std::string>{"editor 0", "lauf 3", "haltepunkt 3", "editor 2"}));
   EXPECT_TRUE(Programmdatei.offen());
   EXPECT_EQ(Haltezeile, 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

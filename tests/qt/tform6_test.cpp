@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -393,4 +396,58 @@ TEST_F(TForm6Test, Beispiel_im_Vorgangsfenster) {
   EXPECT_EQ(titel, (std::vector<QString>{"Haustierberatung", ""}));
   EXPECT_EQ(ergebnis, (std::vector<QString>{"Objekt = HAUSTIER", "Wert = Hund",
                                             "[Aussagewahrscheinlichkeit = 99 %]"}));
+}
+
+TEST_F(TForm6Test, Der_Schalter_mit_dem_Fokus_zeigt_ihn) {
+  Setzen("+A", "Eins");
+  Setzen("+B", "Eins");
+  Schirm("T", {"<+A   <  <+B   <"});
+  TForm6 f;
+  Zeigen(f);
+  auto* s1 = Kind<QPushButton>(f, "S1");
+  auto* s2 = Kind<QPushButton>(f, "S2");
+  ASSERT_TRUE(s1->hasFocus());
+  // Both buttons carry the same text: only the focus tells them apart.
+  const QImage mit_fokus = s1->grab().toImage();
+  const QImage ohne_fokus = s2->grab().toImage();
+  ASSERT_EQ(mit_fokus.size(), ohne_fokus.size());
+  EXPECT_NE(mit_fokus, ohne_fokus);
+  s2->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(s1->grab().toImage(), ohne_fokus);
+  EXPECT_EQ(s2->grab().toImage(), mit_fokus);
+}
+
+TEST_F(TForm6Test, Ankreuzfelder_und_Rollbalken_wachsen_mit_der_Schrift) {
+  Setzen("+C", "Ankreuzen");
+  Schirm("T", {">+C>", "\xABM                  \xAB", "\xAB                   \xAB",
+               "\xAB                   \xAB"});
+  auto masse = [](TForm6& f) {
+    auto* c = f.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    auto* m = f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    const int kreuz = c->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c);
+    return std::pair(kreuz, m->verticalScrollBar()->sizeHint().width());
+  };
+  TForm6 klein;
+  Zeigen(klein);
+  const auto [kreuz_klein, balken_klein] = masse(klein);
+  Bildschirm::Umfeld u;
+  u.bildschirm_breite = 1600;
+  u.bildschirm_hoehe = 1200;
+  TForm6 gross(nullptr, u);
+  Zeigen(gross);
+  ASSERT_GT(gross.Massstab(), 20000);
+  const auto [kreuz_gross, balken_gross] = masse(gross);
+  EXPECT_EQ(kreuz_gross, Skaliert(kreuz_klein, gross.Massstab()));
+  EXPECT_GE(balken_gross, Skaliert(balken_klein, gross.Massstab()) - 1);
+}
+
+TEST_F(TForm6Test, Ergebnisbildschirm_ohne_Titel) {
+  Bildschirmart = Bildschirmart_Keine_Loesung;
+  TForm6 f;
+  Zeigen(f);
+  // Nothing visible, and not the program's name, which X11 shows for an
+  // empty title.
+  EXPECT_TRUE(f.windowTitle().trimmed().isEmpty());
+  EXPECT_FALSE(f.windowTitle().isEmpty());
+  EXPECT_TRUE(f.windowHandle()->title().trimmed().isEmpty());
 }

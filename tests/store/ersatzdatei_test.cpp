@@ -142,3 +142,133 @@ TEST_F(Ersatzdatei_Test, Saetze_kopieren_uebernimmt_Bloecke_unveraendert) {
   ASSERT_EQ(e.abschliessen(), 0);
   EXPECT_EQ(Inhalt(ordner / "z.wbp").substr(0, 84 * 8500), Inhalt(quelle).substr(84 * 10, 84 * 8500));
 }
+
+namespace {
+
+std::vector<std::string> Zeilen(int n) {
+  std::vector<std::string> z;
+  for (int i = 0; i < n; ++i) z.push_back("K " + std::to_string(i));
+  return z;
+}
+
+std::vector<std::string> Lesen_alle(const fs::path& p) {
+  Satzdatei d;
+  EXPECT_EQ(d.oeffnen(p.string(), Satzdatei::Modus::Lesen), 0);
+  std::vector<std::string> z;
+  std::string_view s;
+  for (Satzleser l(d, 0, d.anzahl_pruefen()); l.naechster(s);) z.emplace_back(s);
+  return z;
+}
+
+// Changes of records 0..9: insert before 2, replace 4..5 by three lines,
+// delete 9.
+const std::vector<Satzaenderung> Aenderungen = {
+    {2, 0, {"neu a"}}, {4, 2, {"neu b", "neu c", "neu d"}}, {9, 1, {}}};
+const std::vector<std::string> Nach_den_Aenderungen = {
+    "K 0", "K 1", "neu a", "K 2", "K 3", "neu b", "neu c", "neu d", "K 6", "K 7", "K 8"};
+
+}  // namespace
+
+TEST_F(Ersatzdatei_Test, Saetze_aendern_baut_die_Datei_neu_auf) {
+  const fs::path p = ordner / "d.wbp";
+  test::Datei_schreiben(p.string(), Zeilen(10));
+  ::chmod(p.c_str(), 0604);
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+  ASSERT_EQ(Saetze_aendern(d, Aenderungen), 0);
+  // The open file now shows the new content.
+  EXPECT_EQ(d.anzahl_pruefen(), 11);
+  EXPECT_EQ(d.lesen_pruefen(2), "neu a");
+  EXPECT_EQ(Lesen_alle(p), Nach_den_Aenderungen);
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(Eintraege(ordner), 1u);
+
+  // Overlapping or unordered changes and a read-only file are refused.
+  const std::string vorher = Inhalt(p);
+  EXPECT_EQ(Saetze_aendern(d, {{3, 2, {}}, {4, 0, {"x"}}}), EA_UNGUELTIG);
+  EXPECT_EQ(Saetze_aendern(d, {{10, 2, {}}}), EA_UNGUELTIG);
+  Satzdatei r;
+  ASSERT_EQ(r.oeffnen(p.string(), Satzdatei::Modus::Lesen), 0);
+  EXPECT_EQ(Saetze_aendern(r, {{0, 1, {}}}), EA_NICHT_ZUM_SCHREIBEN);
+  EXPECT_EQ(Inhalt(p), vorher);
+}
+
+// In a folder where no temp file can be made the file changes in place; a
+// failed step there leaves it as it was. Run as another user, since root
+// may write into any folder.
+TEST_F(Ersatzdatei_Test, Saetze_aendern_an_Ort_im_schreibgeschuetzten_Ordner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const fs::path p = ordner / "d.wbp";
+  test::Datei_schreiben(p.string(), Zeilen(10));
+  ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(ordner.c_str(), 0755), 0);
+  const std::string vorher = Inhalt(p);
+  auto als_anderer = [&](off_t grenze, const std::vector<Satzaenderung>& a) {
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit r{static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+      Satzdatei d;
+      if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(11);
+      ::_exit(Saetze_aendern(d, a) == 0 ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+  };
+  // Growing past the size limit fails and leaves the file as it was.
+  EXPECT_EQ(als_anderer(10 * 84 + 40, Aenderungen), 12);
+  EXPECT_EQ(Inhalt(p), vorher);
+  EXPECT_EQ(als_anderer(1 << 20, Aenderungen), 0);
+  EXPECT_EQ(Lesen_alle(p), Nach_den_Aenderungen);
+  EXPECT_EQ(Eintraege(ordner), 1u);
+}
+
+TEST_F(Ersatzdatei_Test, Anhaengen_ganz_oder_gar_nicht) {
+  const fs::path p = ordner / "d.wbp";
+  test::Datei_schreiben(p.string(), Zeilen(3));
+  {
+    Satzdatei d;
+    ASSERT_EQ(d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+    ASSERT_EQ(d.anhaengen({"a", "b"}), 0);
+  }
+  EXPECT_EQ(Lesen_alle(p), (std::vector<std::string>{"K 0", "K 1", "K 2", "a", "b"}));
+  const std::string vorher = Inhalt(p);
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{6 * 84 + 10, 6 * 84 + 10};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    Satzdatei d;
+    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
+    ::_exit(d.anhaengen({"c", "d"}) == EA_SCHREIBFEHLER ? 0 : 11);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Inhalt(p), vorher);
+}
+
+TEST_F(Ersatzdatei_Test, Satzleser_ueber_Blockgrenzen_und_Lesefehler) {
+  const fs::path p = ordner / "d.wbp";
+  test::Datei_schreiben(p.string(), Zeilen(9000));
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(p.string(), Satzdatei::Modus::Lesen), 0);
+  Satzleser l(d, 4000, 9000);
+  std::string_view s;
+  int64_t n = 0;
+  bool reihenfolge = true;
+  while (l.naechster(s)) reihenfolge &= s == "K " + std::to_string(4000 + n++);
+  EXPECT_TRUE(reihenfolge);
+  EXPECT_EQ(n, 5000);
+  EXPECT_EQ(l.fehler(), 0);
+  // Reading past the end is a failed read, not an end.
+  Satzleser zu_weit(d, 8990, 9001);
+  EXPECT_FALSE(zu_weit.naechster(s));
+  EXPECT_EQ(zu_weit.fehler(), EA_LESEFEHLER);
+}

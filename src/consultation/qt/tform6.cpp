@@ -1,5 +1,8 @@
 #include "consultation/qt/tform6.h"
 
+#include <algorithm>
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,12 +18,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -126,6 +131,40 @@ QFont Bildschirmschrift(int M) {
   return f;
 }
 
+// The style of a screen's controls at content scale M: check-box indicators
+// and scroll bars grow with the text. One style per scale, kept for the
+// program's life, since controls use their style until they are gone.
+class Skalierter_Stil : public QProxyStyle {
+ public:
+  Skalierter_Stil(int M) : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), M_(M) {}
+  int pixelMetric(PixelMetric metrik, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int wert = QProxyStyle::pixelMetric(metrik, option, widget);
+    switch (metrik) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+      case PM_ScrollBarExtent:
+      case PM_ScrollBarSliderMin:
+      case PM_CheckBoxLabelSpacing:
+        return std::max(wert, orvek::Skaliert(wert, M_));
+      default:
+        return wert;
+    }
+  }
+
+ private:
+  int M_;
+};
+
+QStyle* Stil_fuer(int M) {
+  static std::map<int, QStyle*> stile;
+  QStyle*& stil = stile[M];
+  if (!stil) stil = new Skalierter_Stil(M);
+  return stil;
+}
+
 void Hintergrund(QWidget* w, const QColor& farbe) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, farbe);
@@ -163,6 +202,12 @@ std::string Memotext_zurueck(QString s) {
 
 void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
   datenbasis_oeffner() = std::move(oeffner);
+}
+
+bool Datenbasis_oeffner_gesetzt() { return static_cast<bool>(datenbasis_oeffner()); }
+
+void Datenbasis_oeffnen(QWidget* besitzer) {
+  if (datenbasis_oeffner()) datenbasis_oeffner()(besitzer);
 }
 
 int Bildschirm_anzeigen(QWidget* besitzer) {
@@ -207,7 +252,8 @@ QRect TForm6::Skaliert(const Rechteck& r) const {
 
 void TForm6::Aufbauen() {
   const int M = modell_.Mass.M;
-  setWindowTitle(zu_qstring(modell_.Titel));
+  // An empty title would show the program's name on X11: a blank shows none.
+  setWindowTitle(modell_.Titel.empty() ? QStringLiteral(" ") : zu_qstring(modell_.Titel));
 
   auto* rollbereich = new QScrollArea(this);
   rollbereich->setObjectName(QStringLiteral("Rollbereich"));
@@ -247,6 +293,11 @@ void TForm6::Aufbauen() {
     if (!w->isHidden()) umfang |= w->geometry();
   flaeche_->resize(umfang.size());
   rollbereich->setWidget(flaeche_);
+  QStyle* stil = Stil_fuer(M);
+  rollbereich->horizontalScrollBar()->setStyle(stil);
+  rollbereich->verticalScrollBar()->setStyle(stil);
+  for (QWidget* w : flaeche_->findChildren<QWidget*>())
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QScrollBar*>(w)) w->setStyle(stil);
   rollbereich->horizontalScrollBar()->setSingleStep(orvek::Skaliert(4, M));
   rollbereich->verticalScrollBar()->setSingleStep(orvek::Skaliert(4, M));
   setCentralWidget(rollbereich);
@@ -483,6 +534,10 @@ bool TForm6::event(QEvent* ereignis) {
 }
 
 bool TForm6::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // The focused screen button always shows its focus (Enter presses it),
+  // not only after the focus was moved with Tab.
+  if (ereignis->type() == QEvent::FocusIn && qobject_cast<QPushButton*>(objekt))
+    setAttribute(Qt::WA_KeyboardFocusChange);
   // Enter presses the focused screen button, as Space does. A held key's
   // repeats press nothing, so that they cannot go on past the next screen.
   if (ereignis->type() == QEvent::KeyPress) {

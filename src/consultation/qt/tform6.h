@@ -32,6 +32,9 @@ int Bildschirm_anzeigen(QWidget* besitzer);
 // Datenbasis is offered only in the programming module and only once an
 // opener is set.
 void Datenbasis_oeffner_setzen(std::function<void(QWidget* besitzer)> oeffner);
+// Whether an opener is set, and opening through it (nothing when none is).
+bool Datenbasis_oeffner_gesetzt();
+void Datenbasis_oeffnen(QWidget* besitzer);
 
 class TForm6 : public QMainWindow {
   Q_OBJECT

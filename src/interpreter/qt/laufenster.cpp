@@ -81,8 +81,9 @@ void Laufenster::Hinweis_zeigen(const std::string& text) {
   Label1->repaint();
 }
 
-// The trace window is not part of this program yet.
-void Laufenster::Datenbasis_zeigen() {}
+void Laufenster::Datenbasis_zeigen() { Datenbasis_oeffnen(this); }
+
+bool Laufenster::Datenbasis_vorhanden() const { return Datenbasis_oeffner_gesetzt(); }
 
 void Laufenster::closeEvent(QCloseEvent* e) {
   if (fertig_) {

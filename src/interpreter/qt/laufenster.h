@@ -41,9 +41,10 @@ class Laufenster : public QWidget, public Laufumgebung {
   void Fenster_verbergen() override;
   void Fenster_zeigen() override;
   void Bildschirm_zeigen() override;
+  // The trace window with this window as owner; offered only where the
+  // program has one (Datenbasis_oeffner_setzen).
   void Datenbasis_zeigen() override;
-  // No trace window yet: the run does not offer it after errors or aborts.
-  bool Datenbasis_vorhanden() const override { return false; }
+  bool Datenbasis_vorhanden() const override;
   void Hinweis_zeigen(const std::string& text) override;
 
  protected:

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +35,23 @@ QString Meldungstext(const std::string& text) {
 }
 
 }  // namespace
+
+int Titelbreite(const QString& titel) {
+  const QFont schrift = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  // The title bar's buttons and margins take about this much beside the text.
+  constexpr int Rahmen = 140;
+  return QFontMetrics(schrift).horizontalAdvance(titel) + Rahmen;
+}
+
+void Breite_fuer_Titel(QMessageBox& box) {
+  // Several questions stand only in the caption: the box must not be so
+  // narrow that the window manager elides it.
+  auto* raster = qobject_cast<QGridLayout*>(box.layout());
+  if (!raster) return;
+  raster->addItem(new QSpacerItem(Titelbreite(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Expanding),
+                  raster->rowCount(), 0, 1, raster->columnCount());
+}
 
 int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
   QMessageBox box;
@@ -82,6 +101,7 @@ int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsi
   // A message box shows the arrow, whatever cursor the run has set.
   const bool zeiger = QApplication::overrideCursor() != nullptr;
   if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  Breite_fuer_Titel(box);
   box.exec();
   if (zeiger) QApplication::restoreOverrideCursor();
   auto* geklickt = box.clickedButton();

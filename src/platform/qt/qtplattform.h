@@ -5,6 +5,7 @@
 // programs started directly; the current printer; the input box.
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QStringList>
 #include <memory>
 
@@ -61,6 +62,11 @@ std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
 // labels, no overwrite question).
 std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl& auswahl,
                                                    bool speichern);
+
+// The width a message box needs so that the window manager shows its
+// caption in full, and the box widened to it.
+int Titelbreite(const QString& titel);
+void Breite_fuer_Titel(QMessageBox& box);
 
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
 // "*.*" becomes "*": it matches names without a dot, too.

@@ -51,6 +51,7 @@ void Skriptplattform::Eine_verarbeiten() {
     aktionen_.erase(it);
     aktion();
   }
+  if (bei_jedem_pumpenaufruf) bei_jedem_pumpenaufruf();
 }
 
 std::string Skriptplattform::Dateiantwort() {

@@ -61,6 +61,8 @@ class Skriptplattform : public plattform::Dialoge,
   // Pump: calls counted; an action may run at a given call number.
   uint64_t pumpenaufrufe = 0;
   void Bei_Pumpenaufruf(uint64_t n, std::function<void()> aktion);
+  // Runs at every pump call, after the numbered actions.
+  std::function<void()> bei_jedem_pumpenaufruf;
   // The watchdog: more pump calls or boxes than this throw Wachhund_Fehler.
   uint64_t max_pumpenaufrufe = 10'000'000;
   size_t max_meldungen = 10'000;

@@ -10,28 +10,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform2.h"
+#include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
+#include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/zahl.h"
 
 namespace orvek::qt {
 
-namespace {
-
-// The compile command is not part of this program yet: its command stays
-// disabled.
-constexpr bool Compiler_vorhanden = false;
-
-}  // namespace
+TForm1* Form1 = nullptr;
 
 TForm1::TForm1(const std::string& programmpfad, bool startfenster)
     : QMainWindow(nullptr), logik_(*this, programmpfad) {
   setObjectName(QStringLiteral("Form1"));
+  Form1 = this;
+  // Runs and screens open the trace window with their own window as owner.
+  Datenbasis_oeffner_setzen(&Datenbasis_anzeigen);
 
   auto* wissensbasis = menuBar()->addMenu(QStringLiteral("&Wissensbasis"));
   Neu = Befehl(QStringLiteral("&Neu"), QKeySequence(QStringLiteral("Ctrl+N")),
@@ -40,8 +40,8 @@ TForm1::TForm1(const std::string& programmpfad, bool startfenster)
                    &Hauptfenster::OeffnenClick);
   Schliesen = Befehl(QStringLiteral("&Schlie\u00DFen"), QKeySequence(QStringLiteral("Ctrl+S")),
                      &Hauptfenster::SchliesenClick);
-  Compilieren =
-      Befehl(QStringLiteral("&Compilieren"), QKeySequence(QStringLiteral("Ctrl+C")), nullptr);
+  Compilieren = Befehl(QStringLiteral("&Compilieren"), QKeySequence(QStringLiteral("Ctrl+C")),
+                       &Hauptfenster::CompilierenClick);
   Beenden = Befehl(QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Ctrl+B")),
                    &Hauptfenster::BeendenClick);
   Info = Befehl(QStringLiteral("&Info"), QKeySequence(QStringLiteral("Ctrl+I")),
@@ -116,7 +116,12 @@ TForm1::TForm1(const std::string& programmpfad, bool startfenster)
   }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  if (Form1 == this) {
+    Form1 = nullptr;
+    Datenbasis_oeffner_setzen(nullptr);
+  }
+}
 
 QAction* TForm1::Befehl(const QString& text, const QKeySequence& taste,
                         void (Hauptfenster::*handler)()) {
@@ -151,7 +156,7 @@ void TForm1::Befehle_setzen(const Befehlszustand& z) {
   Neu->setEnabled(z.Neu);
   Oeffnen->setEnabled(z.Oeffnen);
   Schliesen->setEnabled(z.Schliesen);
-  Compilieren->setEnabled(z.Compilieren && Compiler_vorhanden);
+  Compilieren->setEnabled(z.Compilieren);
   Beenden->setEnabled(z.Beenden);
   Info->setEnabled(z.Info);
   Bearbeiten->setEnabled(z.Bearbeiten);
@@ -183,6 +188,20 @@ void TForm1::Editor_zeigen() {
 }
 
 void TForm1::Schliessen() { close(); }
+
+void TForm1::Fortschritt_zeigen() {
+  fortschritt_ = std::make_unique<TForm3>(this);
+  // While the command pumps messages only its "Abbruch" is reachable: the
+  // source cannot be closed or compiled again under it.
+  fortschritt_->setWindowModality(Qt::ApplicationModal);
+  fortschritt_->show();
+}
+
+void TForm1::Fortschritt_schliessen() {
+  if (!fortschritt_) return;
+  fortschritt_->close();
+  fortschritt_.reset();
+}
 
 void TForm1::closeEvent(QCloseEvent* e) {
   bool schliessen = true;

@@ -3,6 +3,7 @@
 // shell/hauptfenster.h.
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/hauptfenster.h"
@@ -15,6 +16,7 @@ namespace orvek::qt {
 
 class Laufenster;
 class TForm2;
+class TForm3;
 
 class TForm1 : public QMainWindow, public Hauptansicht {
   Q_OBJECT
@@ -50,6 +52,11 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   void Info_zeigen() override;
   void Editor_zeigen() override;
   void Schliessen() override;
+  void Fortschritt_zeigen() override;
+  void Fortschritt_schliessen() override;
+
+  // The compile command's progress window while it is up.
+  TForm3* Fortschritt() const { return fortschritt_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -60,6 +67,11 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   void Sicher(const std::function<void()>& befehl);
 
   Hauptfenster logik_;
+  std::unique_ptr<TForm3> fortschritt_;
 };
+
+// The main window while it exists (the trace window scales from its client
+// area); null otherwise.
+extern TForm1* Form1;
 
 }  // namespace orvek::qt

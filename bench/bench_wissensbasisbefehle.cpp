@@ -1,0 +1,180 @@
+// Knowledge-base file commands on a data file at the line limit: a search
+// through every record without a hit (2030), a comment line inserted before
+// the first record (1010, which rebuilds the whole file), and a definition of
+// 20 lines replaced near the top (1050: one scan, one rebuild).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "interpreter/aufgaben.h"
+#include "interpreter/tform5.h"
+#include "interpreter/wissensbasisbefehle.h"
+#include "platform/skript/skript.h"
+#include "platform/skript/skriptumgebung.h"
+#include "store/ersatzdatei.h"
+#include "store/globale.h"
+#include "store/pruefer.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
+#include "store/zahl.h"
+
+namespace {
+
+using namespace orvek;
+namespace fs = std::filesystem;
+
+const fs::path& Ordner() {
+  static const fs::path o = [] {
+    fs::path p = fs::temp_directory_path() / ("orvek_bench_wb_" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    std::atexit([] { fs::remove_all(Ordner()); });
+    return p;
+  }();
+  return o;
+}
+
+// 600 characters: a definition of 20 part lines.
+const std::string Text20 = [] {
+  std::string t;
+  for (int i = 0; i < 20; ++i) t += Auffuellen("Teil" + std::to_string(i), 29) + "x";
+  return t;
+}();
+
+// `n` records: a comment, the definition of ++T in records 10 to 29, and
+// fact lines.
+void Datei_erzeugen(const std::string& name, int n) {
+  Satzdatei d;
+  if (d.erstellen((Ordner() / name).string()) != 0) std::abort();
+  std::vector<std::string> zeilen;
+  zeilen.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    zeilen.push_back(
+        Auffuellen("F KUNDE" + std::to_string(i) + "  (99) . Wert" + std::to_string(i), 82));
+  zeilen[0] = Auffuellen("K Daten", 82);
+  const auto def = Definition_bilden(Auffuellen("++T", 30), Text20, 82);
+  for (size_t i = 0; i < def.size(); ++i) zeilen[10 + i] = def[i];
+  zeilen[static_cast<size_t>(n) - 1] = Auffuellen("K", 82);
+  if (d.anhaengen(zeilen) != 0) std::abort();
+}
+
+// A loaded program of the one W line, with the variables of the commands.
+struct Programm {
+  skript::Skriptplattform plattform;
+  skript::Skriptumgebung umgebung;
+  std::unique_ptr<TForm5> lauf;
+
+  Programm(const std::string& w_zeile, const std::string& datei) {
+    Globale_zuruecksetzen();
+    Modulart = 0;
+    plattform.max_pumpenaufrufe = UINT64_MAX;
+    const std::string prog = (Ordner() / "PROG.WBP").string();
+    {
+      Satzdatei d;
+      std::string r;
+      std::vector<std::string> z;
+      for (const char* q : {"K", w_zeile.c_str(), "K"}) {
+        Zeile_pruefen(q, r);
+        if (Fehler_Code != 0) std::abort();
+        z.push_back(r);
+      }
+      if (d.erstellen(prog) != 0 || d.anhaengen(z) != 0) std::abort();
+    }
+    Programmdatei.oeffnen(prog, Satzdatei::Modus::Lesen);
+    Max_Zeilen = Zeilenlimit;
+    Wissensbasis_laden();
+    Programmdatei.schliessen();
+    Folgedatei = prog;
+    Letzte_Programmzeile = Variablen_Basis = Letzter_Eintrag;
+    lauf = std::make_unique<TForm5>(umgebung);
+    Setzen("DATEI", datei);
+    Setzen("++WB_LESEN", "kommt nirgends vor");
+    Setzen("++WB_SCHREIBEN", "++T");
+    Setzen("++T", Text20);
+    Nr(1);
+  }
+  ~Programm() { Globale_zuruecksetzen(); }
+  static void Setzen(std::string_view name, std::string_view wert) {
+    if (Variable_speichern(name, wert, "99", "02") < 0) std::abort();
+  }
+  static void Nr(int n) { Setzen("[+WBNR           ]", Zahlenform(n)); }
+  bool Fehlerfrei() const { return plattform.meldungen.empty(); }
+  void Lesen() {
+    lauf->Aufgabenfeld[TForm5::Slot_Lesen] = 0;
+    Wissensbasis_Lesen(*lauf);
+  }
+  void Schreiben() {
+    lauf->Aufgabenfeld[TForm5::Slot_Schreiben] = 0;
+    Wissensbasis_Schreiben(*lauf);
+  }
+};
+
+constexpr int Saetze = 500000;
+
+void BM_Suchen_ohne_Treffer(benchmark::State& state) {
+  Datei_erzeugen("SUCHE.WBP", Saetze);
+  Programm p("W DATEI (2030) (1)", "suche.wbp");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Programm::Nr(1);
+    state.ResumeTiming();
+    p.Lesen();
+  }
+  Variable_suchen("[+WBNR           ]");
+  if (!p.Fehlerfrei() || Zahlenwert != Saetze) state.SkipWithError("search went wrong");
+  state.counters["Saetze"] = Saetze;
+}
+BENCHMARK(BM_Suchen_ohne_Treffer)->Unit(benchmark::kMillisecond);
+
+// Nearly every record a hit: about 500,000 elements stored.
+void BM_Zaehlen_alle_Treffer(benchmark::State& state) {
+  Datei_erzeugen("ZAEHLEN.WBP", Saetze);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Programm p("W DATEI (2040) (1)", "zaehlen.wbp");
+    Programm::Setzen("++WB_LESEN", "kunde");
+    state.ResumeTiming();
+    p.Lesen();
+    state.PauseTiming();
+    Variable_suchen("[+WB_SUCH        ]");
+    if (!p.Fehlerfrei() || Zahlenwert != Saetze - 22) state.SkipWithError("count went wrong");
+    state.ResumeTiming();
+  }
+  state.counters["Treffer"] = Saetze - 22;
+}
+BENCHMARK(BM_Zaehlen_alle_Treffer)->Unit(benchmark::kMillisecond);
+
+void BM_Einfuegen_am_Anfang(benchmark::State& state) {
+  // One record fewer, so that the insert brings it to the 500,000.
+  Datei_erzeugen("EINFUEGEN.WBP", Saetze - 1);
+  Programm p("W DATEI (1010) (1)", "einfuegen.wbp");
+  for (auto _ : state) {
+    p.Schreiben();
+    state.PauseTiming();
+    // Take the line out again, outside the measurement.
+    Satzdatei d;
+    d.oeffnen((Ordner() / "EINFUEGEN.WBP").string(), Satzdatei::Modus::Lesen_Schreiben);
+    if (d.anzahl_pruefen() != Saetze || Saetze_aendern(d, {{0, 1, {}}}) != 0)
+      state.SkipWithError("insert went wrong");
+    state.ResumeTiming();
+  }
+  if (!p.Fehlerfrei()) state.SkipWithError("insert reported an error");
+  state.counters["Saetze"] = Saetze;
+}
+BENCHMARK(BM_Einfuegen_am_Anfang)->Unit(benchmark::kMillisecond);
+
+void BM_Definition_ersetzen(benchmark::State& state) {
+  Datei_erzeugen("ERSETZEN.WBP", Saetze);
+  Programm p("W DATEI (1050) (1)", "ersetzen.wbp");
+  for (auto _ : state) p.Schreiben();
+  Variable_suchen("[+WBNR           ]");
+  // The new 20 lines stand where the old began: records 11 to 30.
+  if (!p.Fehlerfrei() || Zahlenwert != 30) state.SkipWithError("replacement went wrong");
+  state.counters["Saetze"] = Saetze;
+}
+BENCHMARK(BM_Definition_ersetzen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
