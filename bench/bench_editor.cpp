@@ -22,10 +22,10 @@ namespace {
 
 // A knowledge base of `zeilen` lines (every tenth a rule), written in one go.
 std::string Datei(int zeilen) {
-  const std::string pfad = (std::filesystem::temp_directory_path() /
-                            ("orvek_bench_editor_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(zeilen) + ".wbp"))
-                               .string();
+  const std::string pfad =
+      (std::filesystem::temp_directory_path() /
+       ("orvek_bench_editor_" + std::to_string(::getpid()) + "_" + std::to_string(zeilen) + ".wbp"))
+          .string();
   std::vector<char> inhalt(static_cast<size_t>(zeilen) * Satzgroesse);
   for (int i = 0; i < zeilen; ++i) {
     std::string z = i % 10 == 9 ? "R REGEL" : "F FAKT (99) . wert";

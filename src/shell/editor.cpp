@@ -84,10 +84,8 @@ Editormass Editormass_fuer(int breite, int hoehe) {
     int min_breite, min_hoehe;
     Editormass mass;
   } klassen[] = {
-      {0, 0, {1, 650, 420, 9700}},
-      {800, 600, {2, 650, 400, 11440}},
-      {1024, 768, {3, 650, 400, 14286}},
-      {1280, 960, {4, 650, 400, 19000}},
+      {0, 0, {1, 650, 420, 9700}},        {800, 600, {2, 650, 400, 11440}},
+      {1024, 768, {3, 650, 400, 14286}},  {1280, 960, {4, 650, 400, 19000}},
       {1600, 1200, {5, 650, 400, 19000}},
   };
   Editormass m = klassen[0].mass;
@@ -265,7 +263,8 @@ void Zeileneditor::Auswahl_setzen(int anfang, int laenge) {
 
 void Zeileneditor::Ersetzen(std::string_view text) {
   const size_t a = static_cast<size_t>(auswahl_anfang_);
-  feld_ = feld_.substr(0, a) + std::string(text) + feld_.substr(a + static_cast<size_t>(auswahl_laenge_));
+  feld_ = feld_.substr(0, a) + std::string(text) +
+          feld_.substr(a + static_cast<size_t>(auswahl_laenge_));
   auswahl_anfang_ = static_cast<int>(a + text.size());
   auswahl_laenge_ = 0;
   geaendert_ = true;
@@ -542,8 +541,8 @@ void Zeileneditor::Sonderzeichen(int knopf) {
 }
 
 void Zeileneditor::In_Ablage(int ablage) {
-  const std::string auswahl = feld_.substr(static_cast<size_t>(auswahl_anfang_),
-                                           static_cast<size_t>(auswahl_laenge_));
+  const std::string auswahl =
+      feld_.substr(static_cast<size_t>(auswahl_anfang_), static_cast<size_t>(auswahl_laenge_));
   switch (ablage) {
     case 1:
       if (!auswahl.empty()) zwischenablage().Text_setzen(auswahl);

@@ -137,8 +137,8 @@ class Zeileneditor {
   void Weitersuchen();
   const std::string& Suchtext() const { return such_; }
   void Hilfe(Hilfeknopf knopf);
-  static constexpr std::array<const char*, 9> Sonderzeichen_text = {
-      ">", "\xBB", "=", "\xAB", "<", ".", "|", "=", "#"};
+  static constexpr std::array<const char*, 9> Sonderzeichen_text = {">", "\xBB", "=", "\xAB", "<",
+                                                                    ".", "|",    "=", "#"};
   void Sonderzeichen(int knopf);  // So_Zei_P1 .. So_Zei_P9: 1 .. 9
   void In_Ablage(int ablage);     // 1 the clipboard, 2 and 3 the stores
   void Aus_Ablage(int ablage);

@@ -1,5 +1,7 @@
 // The editor window offscreen: wheel, middle button, keys, typing limit,
 // pasting, scaling, the ways out, and the editor loop of the main window.
+#include "shell/qt/tform2.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,7 +31,6 @@
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
 #include "shell/qt/tform1.h"
-#include "shell/qt/tform2.h"
 #include "shell/qt/tform7.h"
 #include "store/globale.h"
 #include "store/satzdatei.h"
@@ -197,8 +198,8 @@ TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
   Oeffnen({"U FARBE (50) x hell", "K"});
   qt::TForm2 f(nullptr, programm);
   // The block commands are not there yet.
-  for (QPushButton* k : {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Ueb_1, f.Drucken_1,
-                         f.Von_1, f.Bis_1, f.Aus_1, f.Weitersuchen})
+  for (QPushButton* k : {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Ueb_1, f.Drucken_1, f.Von_1,
+                         f.Bis_1, f.Aus_1, f.Weitersuchen})
     EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
   EXPECT_TRUE(f.Einfuegen->isEnabled());
   EXPECT_EQ(f.So_Zei_P[1]->text(), QStringLiteral("\u00BB"));
@@ -252,9 +253,9 @@ TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {
 }
 
 TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
-  test::Quelle_schreiben((ordner / "tiere.wbp").string(),
-                         {"Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja",
-                          "K Ende"});
+  test::Quelle_schreiben(
+      (ordner / "tiere.wbp").string(),
+      {"Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"});
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
   ASSERT_TRUE(fenster.Bearbeiten->isEnabled() == false);
@@ -295,8 +296,7 @@ TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
   zeitgeber->start();
   fenster.Bearbeiten->trigger();
   zeitgeber->stop();
-  EXPECT_EQ(ablauf,
-            (std::vector<std::string>{"editor 0", "lauf 3", "haltepunkt 3", "editor 2"}));
+  EXPECT_EQ(ablauf, (std::vector<std::string>{"editor 0", "lauf 3", "haltepunkt 3", "editor 2"}));
   EXPECT_TRUE(Programmdatei.offen());
   EXPECT_EQ(Haltezeile, 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -145,9 +145,7 @@ TEST_F(Editor_Test, Zeilen_Nummer_und_Farben) {
 
 TEST_F(Editor_Test, Zeilenanzeige_sechsstellig) {
   // A file of 123456 empty records.
-  {
-    std::ofstream f(datei, std::ios::binary);
-  }
+  { std::ofstream f(datei, std::ios::binary); }
   fs::resize_file(datei, 123456u * Satzgroesse);
   ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
   Editorposition = 123455;
@@ -162,11 +160,11 @@ TEST(Editormass, Bildschirmklassen) {
     int breite, hoehe;
     Editormass mass;
   } faelle[] = {
-      {640, 480, {1, 650, 420, 9700}},     {800, 599, {1, 650, 420, 9700}},
-      {800, 600, {2, 650, 400, 11440}},    {1024, 767, {2, 650, 400, 11440}},
-      {1024, 768, {3, 650, 400, 14286}},   {1280, 960, {4, 650, 400, 19000}},
-      {1600, 1199, {4, 650, 400, 19000}},  {1600, 1200, {5, 650, 400, 19000}},
-      {3840, 2160, {5, 650, 400, 19000}},  {3000, 500, {1, 650, 420, 9700}},
+      {640, 480, {1, 650, 420, 9700}},    {800, 599, {1, 650, 420, 9700}},
+      {800, 600, {2, 650, 400, 11440}},   {1024, 767, {2, 650, 400, 11440}},
+      {1024, 768, {3, 650, 400, 14286}},  {1280, 960, {4, 650, 400, 19000}},
+      {1600, 1199, {4, 650, 400, 19000}}, {1600, 1200, {5, 650, 400, 19000}},
+      {3840, 2160, {5, 650, 400, 19000}}, {3000, 500, {1, 650, 420, 9700}},
   };
   for (const auto& f : faelle)
     EXPECT_EQ(Editormass_fuer(f.breite, f.hoehe), f.mass) << f.breite << "x" << f.hoehe;
@@ -471,8 +469,8 @@ TEST_F(Editor_Test, Enter_im_markierten_Block_verschiebt_die_Marken_mit_dem_Text
 // ============================================================ ways out
 
 TEST_F(Editor_Test, Wege_hinaus_und_Haltepunkte) {
-  Oeffnen({"K", "R ZIEL . ja", "= (V)", "= (<)", "B AUFGABE . x", "\xAB LESEN . x", "X Z . y",
-           "K"});
+  Oeffnen(
+      {"K", "R ZIEL . ja", "= (V)", "= (<)", "B AUFGABE . x", "\xAB LESEN . x", "X Z . y", "K"});
   struct Fall {
     int zeile;
     const char* eingabe;  // nullptr: the line as stored
@@ -519,8 +517,8 @@ TEST_F(Editor_Test, Wege_hinaus_und_Haltepunkte) {
 }
 
 TEST(Haltepunkt, Zulaessige_Zeilen) {
-  for (const char* ja : {"R", "\xAB X", "V", "H", "C", "N", "\xBB", "X", "= (\xAB)", "= (V)", "= (H)",
-                         "= (C)", "= (N)", "= (\xBB)   "})
+  for (const char* ja : {"R", "\xAB X", "V", "H", "C", "N", "\xBB", "X", "= (\xAB)", "= (V)",
+                         "= (H)", "= (C)", "= (N)", "= (\xBB)   "})
     EXPECT_TRUE(Haltepunkt_zulaessig(ja)) << ja;
   for (const char* nein : {"", "B", "<", ">", "r", "= (<)", "= (>)", "=  (V)", "= (v)", "K", "U"})
     EXPECT_FALSE(Haltepunkt_zulaessig(nein)) << nein;
@@ -580,7 +578,8 @@ TEST(Fuellzeichen, Felder_und_Laengen) {
             "S ein$name" + std::string(22, '$') + "      . ein$wert" + std::string(22, '$'));
   EXPECT_EQ(Fuellzeichen(zeile('S', "ein name", '>', "ein wert")),
             "S ein$name" + std::string(22, '$') + "      > " + Auffuellen("ein wert", 30));
-  EXPECT_EQ(Fuellzeichen(zeile('S', "(name)", '.', "ein wert")), zeile('S', "(name)", '.', "ein wert"));
+  EXPECT_EQ(Fuellzeichen(zeile('S', "(name)", '.', "ein wert")),
+            zeile('S', "(name)", '.', "ein wert"));
   EXPECT_EQ(Fuellzeichen(zeile('E', "x", '.', "a b")),
             zeile('E', "x", '.', "a$b" + std::string(27, '$')));
   // Columns 71 and beyond are lost when a field is filled.
@@ -591,8 +590,8 @@ TEST(Fuellzeichen, Felder_und_Laengen) {
 }
 
 TEST_F(Editor_Test, Markierungszeichen_fuellen_jede_gezeigte_Zeile) {
-  Oeffnen({Laufform("F FARBE (99) . rot$und$blau"), Laufform("F [N] (99) . (1)"),
-           Laufform("K Ende")});
+  Oeffnen(
+      {Laufform("F FARBE (99) . rot$und$blau"), Laufform("F [N] (99) . (1)"), Laufform("K Ende")});
   const std::string vorher = Bytes();
   Zeileneditor e(programm);
   e.Markierungszeichen_klicken(true);
@@ -734,13 +733,13 @@ TEST(Hilfethema, Nach_Befehlsbuchstaben) {
     const char* zeile;
     const char* thema;
   } faelle[] = {
-      {"R X", "Regeln"},     {"u", "Regeln"},        {"O", "Regeln"},       {"B", "Aufgaben"},
-      {"= (V)", "Aufgaben"}, {"\xAB", "WB_lesen"},   {"w X", "WB_lesen"},   {"V", "Variablen"},
-      {"j", "Variablen"},    {"H", "Rechnen"},       {"M", "Rechnen"},      {"C", "Texte_d"},
-      {"N", "Texte_n"},      {"t", "Texte_n"},       {"\xBB", "WB_schreiben"}, {"X", "Rueck"},
-      {"Y", "Rueck"},        {"Z", "Ziel"},          {"F", "Fakten"},       {"K", "Kommentare"},
-      {"G", "Media"},        {"p", "Projekt"},       {"E", "liesmich"},     {"<", "liesmich"},
-      {"", "liesmich"},      {" R", "liesmich"},     {"\xE4", "liesmich"},
+      {"R X", "Regeln"},     {"u", "Regeln"},      {"O", "Regeln"},          {"B", "Aufgaben"},
+      {"= (V)", "Aufgaben"}, {"\xAB", "WB_lesen"}, {"w X", "WB_lesen"},      {"V", "Variablen"},
+      {"j", "Variablen"},    {"H", "Rechnen"},     {"M", "Rechnen"},         {"C", "Texte_d"},
+      {"N", "Texte_n"},      {"t", "Texte_n"},     {"\xBB", "WB_schreiben"}, {"X", "Rueck"},
+      {"Y", "Rueck"},        {"Z", "Ziel"},        {"F", "Fakten"},          {"K", "Kommentare"},
+      {"G", "Media"},        {"p", "Projekt"},     {"E", "liesmich"},        {"<", "liesmich"},
+      {"", "liesmich"},      {" R", "liesmich"},   {"\xE4", "liesmich"},
   };
   for (const auto& f : faelle) EXPECT_EQ(Hilfethema(f.zeile), f.thema) << f.zeile;
 }

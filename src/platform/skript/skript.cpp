@@ -77,8 +77,8 @@ bool Skriptplattform::Dokument_oeffnen(const std::string& ziel) {
 }
 
 plattform::Eingabeantwort Skriptplattform::Eingabebox(const std::string& titel,
-                                                     const std::string& aufforderung,
-                                                     const std::string& vorgabe) {
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe) {
   eingaben.push_back({titel, aufforderung, vorgabe});
   plattform::Eingabeantwort antwort;
   if (!eingabeantworten.empty()) {

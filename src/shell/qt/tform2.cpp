@@ -31,8 +31,8 @@ namespace {
 constexpr bool Blockbefehle_vorhanden = false;
 
 constexpr int Entwurf_Breite = 644, Entwurf_Hoehe = 382;
-constexpr int Zeilenbreite = 618;   // the lines and the edit field, up to the scroll bar
-constexpr int Zeichen_Max = 82;     // typed characters in the edit field
+constexpr int Zeilenbreite = 618;  // the lines and the edit field, up to the scroll bar
+constexpr int Zeichen_Max = 82;    // typed characters in the edit field
 
 QSize Bildschirmgroesse(QSize vorgabe) {
   if (vorgabe.isValid()) return vorgabe;
@@ -57,7 +57,9 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
   mass_ = Editormass_fuer(schirm.width(), schirm.height());
   const int M = mass_.M;
   auto S = [M](int v) { return orvek::Skaliert(v, M); };
-  auto lage = [&](QWidget* w, int x, int y, int b, int h) { w->setGeometry(S(x), S(y), S(b), S(h)); };
+  auto lage = [&](QWidget* w, int x, int y, int b, int h) {
+    w->setGeometry(S(x), S(y), S(b), S(h));
+  };
 
   setAutoFillBackground(true);
   Farbe(this, QPalette::Window, Qt::white);
@@ -160,8 +162,9 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setFocusPolicy(Qt::NoFocus);
   lage(CheckBox1, 176, 304, 161, 17);
-  connect(CheckBox1, &QCheckBox::clicked, this,
-          [this](bool gesetzt) { Befehl([this, gesetzt] { logik_.Markierungszeichen_klicken(gesetzt); }); });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool gesetzt) {
+    Befehl([this, gesetzt] { logik_.Markierungszeichen_klicken(gesetzt); });
+  });
   Suchen = knopf(QStringLiteral("Suchen"), "Suchen", 176, 327, 60, 21, [this] { logik_.Suchen(); });
   Weitersuchen = knopf(QStringLiteral("Weitersuchen"), "Weitersuchen", 242, 327, 111, 21,
                        [this] { logik_.Weitersuchen(); });
@@ -177,8 +180,8 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
 
   for (int i = 0; i < 9; ++i) {
     const int x = i < 5 ? 377 : 400;
-    const int y = i < 5 ? std::array{232, 248, 264, 280, 297}[static_cast<size_t>(i)]
-                        : 232 + 16 * (i - 5);
+    const int y =
+        i < 5 ? std::array{232, 248, 264, 280, 297}[static_cast<size_t>(i)] : 232 + 16 * (i - 5);
     So_Zei_P[static_cast<size_t>(i)] =
         knopf(zu_qstring(Zeileneditor::Sonderzeichen_text[static_cast<size_t>(i)]),
               ("So_Zei_P" + std::to_string(i + 1)).c_str(), x, y, 15, 15,
@@ -193,12 +196,12 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
                   [this] { logik_.Hilfe(Hilfeknopf::Befehle); });
   Schliesen_Starten = knopf(QStringLiteral("Starten"), "Schliesen_Starten", 512, 232, 130, 25,
                             [this] { logik_.Starten(); });
-  Starten_Haltepunkt = knopf(QStringLiteral("Starten/Haltep."), "Starten_Haltepunkt", 512, 256,
-                             130, 25, [this] { logik_.Starten_Haltepunkt(); });
+  Starten_Haltepunkt = knopf(QStringLiteral("Starten/Haltep."), "Starten_Haltepunkt", 512, 256, 130,
+                             25, [this] { logik_.Starten_Haltepunkt(); });
   Schliesen_1 = knopf(QStringLiteral("Schlie\u00DFen"), "Schliesen_1", 512, 281, 130, 25,
                       [this] { logik_.Schliessen(); });
-  Abbruch = knopf(QStringLiteral("Abbruch"), "Abbruch", 512, 313, 130, 25,
-                  [this] { logik_.Abbruch(); });
+  Abbruch =
+      knopf(QStringLiteral("Abbruch"), "Abbruch", 512, 313, 130, 25, [this] { logik_.Abbruch(); });
   auto bildknopf = [&](Symbol s, const char* name, int x, std::function<void()> befehl) {
     auto* k = knopf(QString(), name, x, 344, 25, 25, std::move(befehl));
     k->setIcon(Symbolbild(s));
@@ -347,9 +350,7 @@ void TForm2::Rad(int distanz) {
 
 bool TForm2::eventFilter(QObject* objekt, QEvent* e) {
   switch (e->type()) {
-    case QEvent::Wheel:
-      Rad(static_cast<QWheelEvent*>(e)->angleDelta().y());
-      return true;
+    case QEvent::Wheel: Rad(static_cast<QWheelEvent*>(e)->angleDelta().y()); return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       // The middle button on the lines and the edit field (as on the
@@ -380,8 +381,12 @@ bool TForm2::eventFilter(QObject* objekt, QEvent* e) {
       if (objekt == Edit8) {
         auto* k = static_cast<QKeyEvent*>(e);
         switch (k->key()) {
-          case Qt::Key_PageUp: Befehl([this] { logik_.Taste(Editortaste::Bild_hoch); }); return true;
-          case Qt::Key_PageDown: Befehl([this] { logik_.Taste(Editortaste::Bild_runter); }); return true;
+          case Qt::Key_PageUp:
+            Befehl([this] { logik_.Taste(Editortaste::Bild_hoch); });
+            return true;
+          case Qt::Key_PageDown:
+            Befehl([this] { logik_.Taste(Editortaste::Bild_runter); });
+            return true;
           case Qt::Key_Up: Befehl([this] { logik_.Taste(Editortaste::Hoch); }); return true;
           case Qt::Key_Down: Befehl([this] { logik_.Taste(Editortaste::Runter); }); return true;
           case Qt::Key_F1: Befehl([this] { logik_.Taste(Editortaste::F1); }); return true;
@@ -398,8 +403,7 @@ bool TForm2::eventFilter(QObject* objekt, QEvent* e) {
         Edit8->setReadOnly(false);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(objekt, e);
 }
