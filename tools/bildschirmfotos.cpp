@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform1.h"
+#include "shell/qt/tform2.h"
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
 #include "shell/qt/tform7.h"
@@ -268,6 +270,14 @@ int main(int argc, char** argv) {
     plattform.dateiantworten = {argv[2]};
     fenster.Logik().OeffnenClick();
     Foto(fenster, "hauptfenster_programmiermodul.png");
+    // The editor on the example, a few lines in, with a search hit selected.
+    orvek::Editorposition = 9;
+    {
+      orvek::qt::TForm2 editor(&fenster, programm, QSize(1024, 768));
+      plattform.eingabeantworten = {{true, "Hund"}};
+      editor.Suchen->click();
+      Foto(editor, "editor.png");
+    }
     fenster.Logik().SchliesenClick();
   }
   {

@@ -19,7 +19,7 @@ dabei seine Fragen in Bildschirmmasken.</p>
 
 <h2>Die beiden Module</h2>
 <p><b>Programmiermodul</b> (<code>orvekpro</code>): legt Quelldateien
-(<code>.WBP</code>) an, öffnet, startet und schließt sie.<br>
+(<code>.WBP</code>) an, öffnet, bearbeitet, startet und schließt sie.<br>
 <b>Benutzermodul</b> (<code>orvek</code>): startet die Laufdatei
 (<code>.WBB</code>), die neben dem Programm unter seinem Namen liegt, oder
 fragt nach einer, führt sie aus und endet.</p>
@@ -29,14 +29,35 @@ fragt nach einer, führt sie aus und endet.</p>
 <tr><td><b>Neu</b> (Strg+N)</td><td>legt eine neue Wissensbasis mit einer Kommentarzeile an</td></tr>
 <tr><td><b>Öffnen</b> (Strg+F)</td><td>öffnet eine Wissensbasis</td></tr>
 <tr><td><b>Schließen</b> (Strg+S)</td><td>schließt die geöffnete Wissensbasis</td></tr>
+<tr><td><b>Bearbeiten</b> (Strg+E)</td><td>öffnet den Zeileneditor</td></tr>
 <tr><td><b>Starten</b> (Strg+T)</td><td>führt die geöffnete Wissensbasis aus; „Abbruch“ im Vorgangsfenster beendet den Lauf nach Rückfrage</td></tr>
 <tr><td><b>Info</b> (Strg+I)</td><td>zeigt Programmname und Version</td></tr>
 <tr><td><b>Hilfe</b> (F1)</td><td>öffnet dieses Dokument</td></tr>
 <tr><td><b>Beenden</b> (Strg+B)</td><td>beendet das Programm (nur bei geschlossener Wissensbasis)</td></tr>
 </table>
-<p>Der Zeileneditor, das Compilieren zur Laufdatei und das Dialogfenster zur
-Ablaufverfolgung sind in dieser Ausgabe noch nicht enthalten; ihre Befehle
-bleiben gesperrt.</p>
+<p>Das Compilieren zur Laufdatei und das Dialogfenster zur Ablaufverfolgung
+sind in dieser Ausgabe noch nicht enthalten; ihre Befehle bleiben gesperrt.</p>
+
+<h2>Der Zeileneditor</h2>
+<p>Der Editor zeigt die aktuelle Zeile im grauen Eingabefeld, darüber und
+darunter je sieben Nachbarzeilen. Jede geänderte Zeile wird beim Verlassen
+geprüft und in ihre feste Spaltenform gebracht; eine fehlerhafte Zeile meldet
+„Ihre Programmzeile ist Fehlerhaft“ und bleibt stehen, bis sie korrigiert
+oder mit „Abbruch“ verworfen wird.</p>
+<table cellpadding="3">
+<tr><td>Pfeil auf/ab, Bild auf/ab</td><td>eine bzw. zehn Zeilen weiter; auch Mausrad, Bildlaufleiste und Klick auf eine Zeile</td></tr>
+<tr><td>Eingabetaste, „Einfügen“</td><td>fügt hinter der aktuellen Zeile eine Kommentarzeile ein</td></tr>
+<tr><td>Pfeilknöpfe</td><td>erste Zeile, voriger/nächster Abschnitt (P-Zeile), letzte Zeile</td></tr>
+<tr><td>mittlere Maustaste</td><td>Mausrad wechselt zwischen Zeilen und Abschnitten</td></tr>
+<tr><td>„Suchen“, „Weitersuchen“</td><td>sucht ab der aktuellen Zeile, ohne Unterschied von Groß- und Kleinschreibung</td></tr>
+<tr><td>„Markierungszeichen“</td><td>zeigt Leerzeichen in Texten als $, damit eine gespeicherte Zeile wieder geprüft werden kann</td></tr>
+<tr><td>Sonderzeichen, Ablagen 1 bis 3</td><td>setzen ein Zeichen bzw. den Inhalt einer Ablage (1 ist die Zwischenablage) an die Stelle der Auswahl</td></tr>
+<tr><td>F1, „Hilfe zu Befehlen“</td><td>Hilfe zum Befehlsbuchstaben der Zeile</td></tr>
+<tr><td>„Starten“, „Starten/Haltep.“</td><td>schließt den Editor und startet die Wissensbasis (mit Haltepunkt auf der aktuellen Zeile); danach öffnet sich der Editor wieder</td></tr>
+<tr><td>„Schließen“, „Abbruch“</td><td>schließt den Editor; „Abbruch“ verwirft die Änderung der aktuellen Zeile</td></tr>
+</table>
+<p>Die Blockbefehle (Von, Bis, Aus, Verschieben, Löschen, Kopieren,
+Übertragen, Drucken) sind in dieser Ausgabe noch gesperrt.</p>
 
 <h2>Die wichtigsten Zeilen</h2>
 <table cellpadding="3">
@@ -80,7 +101,8 @@ int main(int argc, char** argv) {
     schrift.setPointSizeF(10.5);
     dokument.setDefaultFont(schrift);
     dokument.setHtml(QString::fromUtf8(Inhalt));
-    dokument.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
+    // The page in points: print() scales the layout to the writer's resolution.
+    dokument.setPageSize(pdf.pageLayout().paintRect(QPageLayout::Point).size());
     dokument.print(&pdf);
   }
   QFile::remove(ziel);

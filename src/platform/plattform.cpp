@@ -46,10 +46,15 @@ class Systemuhr : public Uhr {
 };
 
 class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Dateidialoge,
-              public Desktop, public Programme, public Druckeinrichtung, public Medien {
+              public Desktop, public Programme, public Druckeinrichtung, public Medien,
+              public Eingabe {
  public:
   bool Drucker_waehlen(const std::string&) override { return false; }
   int Medienbefehl(const std::string&) override { return MCIERR_CANNOT_LOAD_DRIVER; }
+  Eingabeantwort Eingabebox(const std::string&, const std::string&,
+                            const std::string& vorgabe) override {
+    return {false, vorgabe, true};
+  }
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
@@ -89,14 +94,14 @@ Stumm stumm;
 Dienste& dienste() {
   static Dienste d{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
                    &eigene_zwischenablage, &stumm, &kein_drucker, &stumm, &Sqlite_datenbank(),
-                   &stumm};
+                   &stumm, &stumm};
   return d;
 }
 
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
                       &eigene_zwischenablage, &stumm, &kein_drucker, &stumm, &Sqlite_datenbank(),
-                      &stumm};
+                      &stumm, &stumm};
 }
 
 }  // namespace orvek::plattform

@@ -222,12 +222,27 @@ class Medien {
   virtual int Medienbefehl(const std::string& text) = 0;
 };
 
+// The input box: a prompt, an edit field with a default and the buttons OK
+// and "Abbrechen".
+struct Eingabeantwort {
+  bool bestaetigt = false;  // false: cancelled, `text` is the default
+  std::string text;         // CP1252
+  bool darstellbar = true;  // false: the answer held characters outside CP1252
+};
+class Eingabe {
+ public:
+  virtual ~Eingabe() = default;
+  virtual Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                    const std::string& vorgabe) = 0;
+};
+
 // The installed services. Never null: headless defaults stand in until a
 // program or a test installs its own (real clock, silent beep, no-op cursor
 // and pump, message boxes that answer "No"/"OK" and write to stderr, file
 // dialogs that cancel, a desktop that opens nothing, a clipboard of the
 // process's own, no program start, a printer that cannot start, a printer
-// set-up that cancels, SQLite databases, no video or sound).
+// set-up that cancels, SQLite databases, no video or sound, input boxes
+// that cancel).
 struct Dienste {
   Dialoge* dialoge;
   Uhr* uhr;
@@ -242,6 +257,7 @@ struct Dienste {
   Druckeinrichtung* druckeinrichtung;
   Datenbank* datenbank;
   Medien* medien;
+  Eingabe* eingabe;
 };
 Dienste& dienste();
 // Puts the headless defaults back.
@@ -263,5 +279,6 @@ inline Datenbank& datenbank() { return *dienste().datenbank; }
 // The database service on SQLite files, which every platform installs.
 Datenbank& Sqlite_datenbank();
 inline Medien& medien() { return *dienste().medien; }
+inline Eingabe& eingabe() { return *dienste().eingabe; }
 
 }  // namespace orvek::plattform

@@ -170,6 +170,8 @@ void Hauptfenster::NeuClick() {
 
 void Hauptfenster::SchliesenClick() {
   Editorposition = 0;
+  // A breakpoint belongs to the file it was set in.
+  Haltezeile = 0;
   Zustand_setzen(false);
   Programmdatei.schliessen();
   Titel_aktualisieren("");
@@ -232,6 +234,16 @@ void Hauptfenster::StartenClick() {
   } while (Neustart);
 }
 
+void Hauptfenster::BearbeitenClick() {
+  if (!offen_ || Modulart != 1) return;
+  do {
+    Startanforderung = false;
+    ansicht_.Editor_zeigen();
+    if (Startanforderung) StartenClick();
+    // A file that could not be reopened after the run ends the loop.
+  } while (Startanforderung && offen_);
+}
+
 void Hauptfenster::HilfeClick() {
   if (Modulart != 1) {
     Nachricht("Innerhalb des Benutzermodules kann der\r\nHilfemodus nicht aktiviert werden !");
@@ -254,6 +266,7 @@ bool Hauptfenster::CanClose() {
       return false;
     Programmdatei.schliessen();
     offen_ = false;
+    Haltezeile = 0;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's logic: command state, caption, and the commands new,
-// open, close, start, help, About and exit. The window itself (Qt) is a thin
+// open, close, edit, start, help, About and exit. The window itself (Qt) is a thin
 // view implementing Hauptansicht.
 #include <string>
 
@@ -41,6 +41,8 @@ class Hauptansicht {
   // Shows the run window modally; returns when the run has ended.
   virtual void Lauf_zeigen() = 0;
   virtual void Info_zeigen() = 0;
+  // Shows the line editor modally over the open file; returns when it closes.
+  virtual void Editor_zeigen() {}
   // The progress window of the compile command: shown while the command
   // works (only its "Abbruch" button is reachable meanwhile), then closed.
   virtual void Fortschritt_zeigen() {}
@@ -64,6 +66,8 @@ class Hauptfenster {
   void OeffnenClick();
   void SchliesenClick();
   void StartenClick();
+  // The editor, and a run whenever it asks for one, then the editor again.
+  void BearbeitenClick();
   // Compiles the open source into its run file (WBB_Dateiname).
   void CompilierenClick();
   void HilfeClick();

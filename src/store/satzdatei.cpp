@@ -167,23 +167,87 @@ int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
   return EA_OK;
 }
 
-int Satzdatei::schreiben_roh(int64_t nr, int64_t anzahl, const char* quelle) {
+int Satzdatei::schreiben_roh(int64_t nr, int64_t menge, const char* quelle) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
-  int64_t n = 0;
-  if (int r = this->anzahl(n)) return r;
-  if (nr < 0 || nr > n || anzahl < 0) return EA_UNGUELTIG;
-  const size_t gesamt = static_cast<size_t>(anzahl) * Satzgroesse;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  if (nr < 0 || menge < 0 || nr > n) return EA_UNGUELTIG;
+  const size_t gesamt = static_cast<size_t>(menge) * Satzgroesse;
   size_t geschrieben = 0;
   while (geschrieben < gesamt) {
     ssize_t r = ::pwrite(fd_, quelle + geschrieben, gesamt - geschrieben,
                          static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(geschrieben)));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      const int e = r < 0 ? errno : ENOSPC;
+      // Whatever was written past the old end goes again.
+      if (nr + menge > n) (void)::ftruncate(fd_, st.st_size);
+      return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
     }
-    if (r == 0) return EA_SCHREIBFEHLER;
     geschrieben += static_cast<size_t>(r);
+  }
+  return EA_OK;
+}
+
+namespace {
+constexpr int64_t Verschiebeblock = 4096;  // records per read and write
+}
+
+int Satzdatei::verschieben(int64_t von, int64_t menge, int64_t ziel) {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  int64_t n = 0;
+  if (int r = anzahl(n)) return r;
+  if (von < 0 || ziel < 0 || menge < 0 || von + menge > n || ziel + menge > n)
+    return EA_UNGUELTIG;
+  if (menge == 0 || von == ziel) return EA_OK;
+  std::string puffer(static_cast<size_t>(std::min(menge, Verschiebeblock)) * Satzgroesse, '\0');
+  const bool aufwaerts = ziel > von;
+  // Upwards the blocks go from the end, downwards from the start, so that no
+  // record is overwritten before it has been read.
+  int64_t erledigt = 0;  // records moved so far
+  while (erledigt < menge) {
+    const int64_t k = std::min(Verschiebeblock, menge - erledigt);
+    const int64_t ab = aufwaerts ? menge - erledigt - k : erledigt;  // offset in the range
+    int r = lesen_roh(von + ab, k, puffer.data());
+    if (r == 0) {
+      r = schreiben_roh(ziel + ab, k, puffer.data());
+      // A partly written block may have overwritten its own source.
+      if (r != 0) (void)schreiben_roh(von + ab, k, puffer.data());
+    }
+    if (r != 0) {
+      // Put the blocks already moved back where they came from.
+      if (erledigt > 0) {
+        const int64_t zurueck_ab = aufwaerts ? menge - erledigt : 0;
+        (void)verschieben(ziel + zurueck_ab, erledigt, von + zurueck_ab);
+      }
+      return r;
+    }
+    erledigt += k;
+  }
+  return EA_OK;
+}
+
+int Satzdatei::einfuegen(int64_t nr, std::string_view zeile) {
+  int64_t n = 0;
+  if (int r = anzahl(n)) return r;
+  if (nr < 0 || nr > n) return EA_UNGUELTIG;
+  if (nr == n) return schreiben(n, zeile);
+  // The file grows first, by a copy of its last record; only then do the
+  // records move up within it.
+  char letzter[Satzgroesse];
+  if (int r = lesen_roh(n - 1, 1, letzter)) return r;
+  if (int r = schreiben_roh(n, 1, letzter)) return r;
+  if (int r = verschieben(nr, n - 1 - nr, nr + 1)) {
+    (void)kuerzen(n);
+    return r;
+  }
+  if (int r = schreiben(nr, zeile)) {
+    (void)verschieben(nr + 1, n - 1 - nr, nr);
+    (void)kuerzen(n);
+    return r;
   }
   return EA_OK;
 }

@@ -78,12 +78,21 @@ class Satzdatei {
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
   int schreiben(int64_t nr, std::string_view zeile);
-  // Writes `anzahl` raw 84-byte records from nr on (nr <= count); the file
-  // grows where they reach past its end.
-  int schreiben_roh(int64_t nr, int64_t anzahl, const char* quelle);
+  // Writes `menge` raw 84-byte records from nr on (nr <= count); the file
+  // grows where they reach past its end, and a failed write cuts it back to
+  // its old length.
+  int schreiben_roh(int64_t nr, int64_t menge, const char* quelle);
   // Appends the lines as records, all or none: after a failed write the
   // file is cut back to its old length.
   int anhaengen(const std::vector<std::string>& zeilen);
+  // Moves the records von .. von + menge - 1 onto ziel .. ziel + menge - 1
+  // (the ranges may overlap; both lie inside the file, which does not grow).
+  // Works in blocks of records; when a write fails, the records moved so far
+  // are put back and the error is returned.
+  int verschieben(int64_t von, int64_t menge, int64_t ziel);
+  // Inserts a record at nr (0 <= nr <= count): the records from nr on move
+  // up by one. On failure the file is as it was before.
+  int einfuegen(int64_t nr, std::string_view zeile);
   // Drops every record from nr on.
   int kuerzen(int64_t nr);
   // Flushes the file to the disk.

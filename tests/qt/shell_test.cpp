@@ -93,8 +93,9 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   EXPECT_FALSE(fenster.Beenden->isEnabled());
   EXPECT_TRUE(fenster.Schliesen->isEnabled());
   EXPECT_TRUE(fenster.StartenButton->isEnabled());
-  // The editor is not available yet; compiling is.
-  EXPECT_FALSE(fenster.Bearbeiten->isEnabled());
+  // The editor and the compile command are there.
+  EXPECT_TRUE(fenster.Bearbeiten->isEnabled());
+  EXPECT_TRUE(fenster.BearbeitenButton->isEnabled());
   EXPECT_TRUE(fenster.Compilieren->isEnabled());
 
   fenster.SchliesenButton->click();

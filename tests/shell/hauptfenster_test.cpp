@@ -37,6 +37,7 @@ struct Ansicht : Hauptansicht {
   std::string titel;
   std::vector<std::string> log;
   std::function<void()> lauf;
+  std::function<void()> editor;
   void Befehle_setzen(const Befehlszustand& z) override { zustand = z; }
   void Titel_setzen(const std::string& t) override { titel = t; }
   void Verbergen() override { log.push_back("verbergen"); }
@@ -46,6 +47,10 @@ struct Ansicht : Hauptansicht {
     if (lauf) lauf();
   }
   void Info_zeigen() override { log.push_back("info"); }
+  void Editor_zeigen() override {
+    log.push_back("editor");
+    if (editor) editor();
+  }
   void Schliessen() override { log.push_back("schliessen"); }
 };
 
@@ -359,6 +364,63 @@ TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
   // A closed file takes no further command.
   h.StartenClick();
   EXPECT_EQ(std::count(ansicht.log.begin(), ansicht.log.end(), "lauf"), 1);
+}
+
+TEST_F(Hauptfenster_Test, Bearbeiten_startet_auf_Anforderung_und_oeffnet_den_Editor_wieder) {
+  const fs::path datei = ordner / "daten" / "ed.wbp";
+  Datei_schreiben(datei, {"K eins", "K zwei"});
+  Hauptfenster h(ansicht, programm);
+  h.Laden();
+  h.BearbeitenClick();  // nothing open: no editor
+  EXPECT_TRUE(ansicht.log.empty());
+  sp.dateiantworten = {datei.string()};
+  h.OeffnenClick();
+  int oeffnungen = 0;
+  ansicht.editor = [&] {
+    // Each editor opens with no start request; the first two ask for a run.
+    EXPECT_FALSE(Startanforderung);
+    EXPECT_TRUE(Programmdatei.offen());
+    Startanforderung = ++oeffnungen < 3;
+  };
+  ansicht.lauf = [&] { EXPECT_FALSE(Programmdatei.offen()); };
+  h.BearbeitenClick();
+  EXPECT_EQ(ansicht.log,
+            (std::vector<std::string>{"editor", "verbergen", "lauf", "zeigen", "editor",
+                                      "verbergen", "lauf", "zeigen", "editor"}));
+  EXPECT_TRUE(h.Wissensbasis_offen());
+}
+
+TEST_F(Hauptfenster_Test, Bearbeiten_endet_wenn_die_Datei_nach_dem_Lauf_fehlt) {
+  const fs::path datei = ordner / "daten" / "weg.wbp";
+  Datei_schreiben(datei, {"K"});
+  Hauptfenster h(ansicht, programm);
+  h.Laden();
+  sp.dateiantworten = {datei.string()};
+  h.OeffnenClick();
+  ansicht.editor = [&] {
+    Haltezeile = 1;
+    Startanforderung = true;
+  };
+  ansicht.lauf = [&] { fs::remove(datei); };
+  h.BearbeitenClick();
+  EXPECT_EQ(std::count(ansicht.log.begin(), ansicht.log.end(), "editor"), 1);
+  EXPECT_FALSE(h.Wissensbasis_offen());
+  // The breakpoint went with the file.
+  EXPECT_EQ(Haltezeile, 0);
+}
+
+TEST_F(Hauptfenster_Test, Schliessen_loescht_den_Haltepunkt) {
+  const fs::path datei = ordner / "daten" / "h.wbp";
+  Datei_schreiben(datei, {"K"});
+  Hauptfenster h(ansicht, programm);
+  h.Laden();
+  sp.dateiantworten = {datei.string()};
+  h.OeffnenClick();
+  Haltezeile = 5;
+  Editorposition = 3;
+  h.SchliesenClick();
+  EXPECT_EQ(Haltezeile, 0);
+  EXPECT_EQ(Editorposition, 0);
 }
 
 TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {

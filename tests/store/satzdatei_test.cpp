@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +115,95 @@ TEST_F(Satzdatei_Test, Volle_Platte_hinterlaesst_keinen_halben_Satz) {
   // /dev/full accepts the open and refuses every write with ENOSPC.
   ASSERT_EQ(d.oeffnen("/dev/full", Satzdatei::Modus::Lesen_Schreiben), 0);
   EXPECT_EQ(d.schreiben(0, "K"), EA_SCHREIBFEHLER);
+}
+
+namespace {
+
+std::vector<std::string> Alle(const Satzdatei& d) {
+  int64_t n = 0;
+  EXPECT_EQ(d.anzahl(n), 0);
+  std::vector<std::string> z(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) EXPECT_EQ(d.lesen(i, z[static_cast<size_t>(i)]), 0);
+  return z;
+}
+
+std::vector<std::string> Nummern(int von, int bis) {
+  std::vector<std::string> z;
+  for (int i = von; i <= bis; ++i) z.push_back("K " + std::to_string(i));
+  return z;
+}
+
+}  // namespace
+
+TEST_F(Satzdatei_Test, Einfuegen_am_Anfang_in_der_Mitte_am_Ende_und_in_leere_Datei) {
+  struct Fall {
+    int zeilen, nr;
+  } faelle[] = {{5, 0}, {5, 2}, {5, 4}, {5, 5}, {0, 0}, {1, 0}, {9000, 1}};
+  for (const auto& f : faelle) {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(pfad("e.wbp")), 0);
+    std::vector<std::string> erwartet = Nummern(0, f.zeilen - 1);
+    for (int i = 0; i < f.zeilen; ++i) ASSERT_EQ(d.schreiben(i, erwartet[static_cast<size_t>(i)]), 0);
+    ASSERT_EQ(d.einfuegen(f.nr, "K neu"), 0) << f.zeilen << " " << f.nr;
+    erwartet.insert(erwartet.begin() + f.nr, "K neu");
+    EXPECT_EQ(Alle(d), erwartet) << f.zeilen << " " << f.nr;
+    EXPECT_EQ(d.einfuegen(f.zeilen + 2, "K"), EA_UNGUELTIG);
+  }
+}
+
+TEST_F(Satzdatei_Test, Verschieben_ueberlappend_in_beide_Richtungen_ueber_Blockgrenzen) {
+  // More records than one block moves at a time, overlapping source and target.
+  struct Fall {
+    int64_t von, anzahl, ziel;
+  } faelle[] = {{0, 9000, 3}, {3, 9000, 0}, {100, 5000, 4000}, {4000, 5000, 100}, {7, 1, 7}};
+  for (const auto& f : faelle) {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(pfad("v.wbp")), 0);
+    std::vector<std::string> z = Nummern(0, 9009);
+    for (size_t i = 0; i < z.size(); ++i) ASSERT_EQ(d.schreiben(static_cast<int64_t>(i), z[i]), 0);
+    ASSERT_EQ(d.verschieben(f.von, f.anzahl, f.ziel), 0);
+    std::vector<std::string> erwartet = z;
+    for (int64_t i = 0; i < f.anzahl; ++i)
+      erwartet[static_cast<size_t>(f.ziel + i)] = z[static_cast<size_t>(f.von + i)];
+    EXPECT_EQ(Alle(d), erwartet) << f.von << " " << f.anzahl << " " << f.ziel;
+  }
+  Satzdatei d;
+  ASSERT_EQ(d.erstellen(pfad("w.wbp")), 0);
+  ASSERT_EQ(d.schreiben(0, "K"), 0);
+  EXPECT_EQ(d.verschieben(0, 1, 1), EA_UNGUELTIG);  // the file never grows
+}
+
+TEST_F(Satzdatei_Test, Einfuegen_in_volle_Platte_laesst_die_Datei_wie_sie_war) {
+  const std::string p = pfad("voll.wbp");
+  {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(p), 0);
+    for (int i = 0; i < 48; ++i) ASSERT_EQ(d.schreiben(i, "K " + std::to_string(i)), 0);
+  }
+  const auto vorher = [&] {
+    Satzdatei d;
+    EXPECT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
+    return Alle(d);
+  }();
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    // 48 records are 4032 bytes: the file cannot grow by a whole record.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit grenze{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &grenze);
+    Satzdatei d;
+    if (d.oeffnen(p, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
+    ::_exit(d.einfuegen(3, "K neu") == EA_SCHREIBFEHLER ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
+  EXPECT_EQ(Alle(d), vorher);
+  EXPECT_EQ(fs::file_size(p), 48u * Satzgroesse);
 }
 
 TEST(Endungen, WBP_und_WBB_ohne_Gross_Klein) {

@@ -27,4 +27,12 @@ std::string aus_qstring(const QString& s) {
   return r;
 }
 
+bool cp1252_darstellbar(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char32_t c = s.at(i).unicode();
+    if (QChar::isSurrogate(c) || unicode_zu_cp1252(c) < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace orvek::qt

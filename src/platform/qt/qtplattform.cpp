@@ -22,7 +22,7 @@ using namespace plattform;
 
 Qtplattform::Qtplattform() {
   dienste() = Dienste{this, this, this, this, this, this, this, this,
-                      this, &drucker_, this, &Sqlite_datenbank(), &medien_};
+                      this, &drucker_, this, &Sqlite_datenbank(), &medien_, this};
 }
 
 Qtplattform::~Qtplattform() { Standarddienste(); }
@@ -243,6 +243,32 @@ void Qtplattform::Text_setzen(const std::string& text) {
 
 bool Qtplattform::Drucker_waehlen(const std::string& pdf_vorschlag) {
   return Drucker_einrichten(QString::fromStdString(pdf_vorschlag));
+}
+
+std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe) {
+  auto dialog = std::make_unique<QInputDialog>();
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setWindowTitle(zu_qstring(titel));
+  dialog->setLabelText(zu_qstring(aufforderung));
+  dialog->setTextValue(zu_qstring(vorgabe));
+  dialog->setOkButtonText(QStringLiteral("OK"));
+  dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+  return dialog;
+}
+
+Eingabeantwort Qtplattform::Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) {
+  auto dialog = Eingabedialog_erstellen(titel, aufforderung, vorgabe);
+  const bool zeiger = QApplication::overrideCursor() != nullptr;
+  if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int ergebnis = dialog->exec();
+  if (zeiger) QApplication::restoreOverrideCursor();
+  if (ergebnis != QDialog::Accepted) return {false, vorgabe, true};
+  const QString text = dialog->textValue();
+  return {true, aus_qstring(text), cp1252_darstellbar(text)};
 }
 
 }  // namespace orvek::qt

@@ -3,8 +3,9 @@
 // application-modal and without owner; the beep; the hourglass and arrow
 // cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
 // the clipboard; programs started directly; the current printer and its
-// set-up; video and sound (Qtmedien).
+// set-up; video and sound (Qtmedien); the input box.
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <chrono>
@@ -25,7 +26,8 @@ class Qtplattform : public plattform::Dialoge,
                     public plattform::Desktop,
                     public plattform::Zwischenablage,
                     public plattform::Programme,
-                    public plattform::Druckeinrichtung {
+                    public plattform::Druckeinrichtung,
+                    public plattform::Eingabe {
  public:
   // Installs itself; the destructor puts the headless defaults back.
   Qtplattform();
@@ -49,6 +51,8 @@ class Qtplattform : public plattform::Dialoge,
   bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
                         const std::string& ordner) override;
   bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
+  plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) override;
 
  private:
   static constexpr int Pumpenabstand_ms = 5;
@@ -56,6 +60,11 @@ class Qtplattform : public plattform::Dialoge,
   Qtdrucker drucker_;
   Qtmedien medien_;
 };
+
+// The input box as the service shows it (Qt's input dialog, German buttons).
+std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe);
 
 // The open or save dialog as the service shows it (Qt's own dialog, German
 // labels, no overwrite question).

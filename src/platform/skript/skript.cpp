@@ -5,7 +5,7 @@ namespace orvek::skript {
 Skriptplattform::Skriptplattform() {
   plattform::dienste() = plattform::Dienste{
       this, this, this, this, this, this, this, this, this, &drucker, this,
-      &plattform::Sqlite_datenbank(), this};
+      &plattform::Sqlite_datenbank(), this, this};
 }
 
 Skriptplattform::~Skriptplattform() { plattform::Standarddienste(); }
@@ -88,6 +88,19 @@ int Skriptplattform::Medienbefehl(const std::string& text) {
   const int ergebnis = medienergebnisse.front();
   medienergebnisse.pop_front();
   return ergebnis;
+}
+
+plattform::Eingabeantwort Skriptplattform::Eingabebox(const std::string& titel,
+                                                      const std::string& aufforderung,
+                                                      const std::string& vorgabe) {
+  eingaben.push_back({titel, aufforderung, vorgabe});
+  plattform::Eingabeantwort antwort;
+  if (!eingabeantworten.empty()) {
+    antwort = std::move(eingabeantworten.front());
+    eingabeantworten.pop_front();
+  }
+  if (!antwort.bestaetigt) return {false, vorgabe, true};
+  return antwort;
 }
 
 }  // namespace orvek::skript

@@ -38,7 +38,8 @@ class Skriptplattform : public plattform::Dialoge,
                         public plattform::Zwischenablage,
                         public plattform::Programme,
                         public plattform::Druckeinrichtung,
-                        public plattform::Medien {
+                        public plattform::Medien,
+                        public plattform::Eingabe {
  public:
   // Installs itself as the platform; the destructor puts the defaults back.
   Skriptplattform();
@@ -95,6 +96,13 @@ class Skriptplattform : public plattform::Dialoge,
   // (0 when none is left).
   std::vector<std::string> medienbefehle;
   std::deque<int> medienergebnisse;
+  // Input boxes: answers consumed in order (one not confirmed, or none left:
+  // cancelled, the default comes back); every box shown is recorded.
+  struct Gezeigte_Eingabe {
+    std::string titel, aufforderung, vorgabe;
+  };
+  std::deque<plattform::Eingabeantwort> eingabeantworten;
+  std::vector<Gezeigte_Eingabe> eingaben;
 
   int Meldung(const std::string& text, const std::string& titel, unsigned flags) override;
   uint64_t Ticks() override;
@@ -116,6 +124,8 @@ class Skriptplattform : public plattform::Dialoge,
   }
   bool Drucker_waehlen(const std::string& pdf_vorschlag) override;
   int Medienbefehl(const std::string& text) override;
+  plattform::Eingabeantwort Eingabebox(const std::string& titel, const std::string& aufforderung,
+                                       const std::string& vorgabe) override;
 
  private:
   std::string Dateiantwort();

@@ -163,6 +163,21 @@ QIcon Symbolbild(Symbol s) {
       p.setPen(QPen(QColor(0x10, 0x80, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.drawPolyline(QPolygonF() << QPointF(3, 10) << QPointF(8, 15) << QPointF(17, 4));
       break;
+    case Symbol::Erste_Zeile:
+    case Symbol::Abschnitt_zurueck:
+    case Symbol::Abschnitt_vor:
+    case Symbol::Letzte_Zeile: {
+      const bool hoch = s == Symbol::Erste_Zeile || s == Symbol::Abschnitt_zurueck;
+      const bool strich = s == Symbol::Erste_Zeile || s == Symbol::Letzte_Zeile;
+      p.setPen(QPen(QColor(0x10, 0x2a, 0x60), 1));
+      p.setBrush(QColor(0x1f, 0x4f, 0x9f));
+      if (hoch)
+        p.drawPolygon(QPolygonF() << QPointF(10, 5) << QPointF(17, 15) << QPointF(3, 15));
+      else
+        p.drawPolygon(QPolygonF() << QPointF(10, 15) << QPointF(17, 5) << QPointF(3, 5));
+      if (strich) p.drawRect(QRectF(3, hoch ? 1.5 : 16.5, 14, 2));
+      break;
+    }
   }
   p.end();
   return QIcon(bild);

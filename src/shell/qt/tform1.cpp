@@ -15,6 +15,7 @@
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
 #include "shell/qt/aboutbox.h"
+#include "shell/qt/tform2.h"
 #include "shell/qt/tform3.h"
 #include "shell/qt/tform4.h"
 #include "shell/qt/tform7.h"
@@ -22,13 +23,6 @@
 #include "store/zahl.h"
 
 namespace orvek::qt {
-
-namespace {
-
-// The editor is not part of this program yet: its command stays disabled.
-constexpr bool Editor_vorhanden = false;
-
-}  // namespace
 
 TForm1* Form1 = nullptr;
 
@@ -56,8 +50,8 @@ TForm1::TForm1(const std::string& programmpfad, bool startfenster)
   wissensbasis->addSeparator();
   wissensbasis->addAction(Info);
   auto* dienste = menuBar()->addMenu(QStringLiteral("&Dienste"));
-  Bearbeiten =
-      Befehl(QStringLiteral("B&earbeiten"), QKeySequence(QStringLiteral("Ctrl+E")), nullptr);
+  Bearbeiten = Befehl(QStringLiteral("B&earbeiten"), QKeySequence(QStringLiteral("Ctrl+E")),
+                      &Hauptfenster::BearbeitenClick);
   Starten_ = Befehl(QStringLiteral("S&tarten"), QKeySequence(QStringLiteral("Ctrl+T")),
                     &Hauptfenster::StartenClick);
   dienste->addActions({Bearbeiten, Starten_});
@@ -165,7 +159,7 @@ void TForm1::Befehle_setzen(const Befehlszustand& z) {
   Compilieren->setEnabled(z.Compilieren);
   Beenden->setEnabled(z.Beenden);
   Info->setEnabled(z.Info);
-  Bearbeiten->setEnabled(z.Bearbeiten && Editor_vorhanden);
+  Bearbeiten->setEnabled(z.Bearbeiten);
   Starten_->setEnabled(z.Starten);
   Hilfe->setEnabled(z.Hilfe);
 }
@@ -185,6 +179,12 @@ void TForm1::Lauf_zeigen() {
 void TForm1::Info_zeigen() {
   TAboutBox box(this);
   box.exec();
+}
+
+void TForm1::Editor_zeigen() {
+  TForm2 editor(this, logik_.Programmpfad());
+  if (editor_einrichten) editor_einrichten(editor);
+  editor.Ausfuehren();
 }
 
 void TForm1::Schliessen() { close(); }

@@ -15,6 +15,7 @@ class QToolButton;
 namespace orvek::qt {
 
 class Laufenster;
+class TForm2;
 class TForm3;
 
 class TForm1 : public QMainWindow, public Hauptansicht {
@@ -35,6 +36,8 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   // Called with each run window before it is shown (tests script its
   // screens through it).
   std::function<void(Laufenster&)> lauf_einrichten;
+  // Called with each editor window before it is shown (tests drive it).
+  std::function<void(TForm2&)> editor_einrichten;
 
   QAction *Neu, *Oeffnen, *Schliesen, *Compilieren, *Beenden, *Info, *Bearbeiten, *Starten_, *Hilfe;
   QToolButton *NeuButton, *OeffnenButton, *SchliesenButton, *BearbeitenButton, *StartenButton,
@@ -47,6 +50,7 @@ class TForm1 : public QMainWindow, public Hauptansicht {
   void Zeigen() override;
   void Lauf_zeigen() override;
   void Info_zeigen() override;
+  void Editor_zeigen() override;
   void Schliessen() override;
   void Fortschritt_zeigen() override;
   void Fortschritt_schliessen() override;

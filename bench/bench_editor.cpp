@@ -1,0 +1,91 @@
+// The line editor on a file at the line limit: Enter on the first line
+// (every record behind it moves up by one) and a search for a word that the
+// file does not hold (every record is read).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/skript/skript.h"
+#include "shell/editor.h"
+#include "store/globale.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+#include "store/zahl.h"
+
+using namespace orvek;
+
+namespace {
+
+// A knowledge base of `zeilen` lines (every tenth a rule), written in one go.
+std::string Datei(int zeilen) {
+  const std::string pfad =
+      (std::filesystem::temp_directory_path() /
+       ("orvek_bench_editor_" + std::to_string(::getpid()) + "_" + std::to_string(zeilen) + ".wbp"))
+          .string();
+  std::vector<char> inhalt(static_cast<size_t>(zeilen) * Satzgroesse);
+  for (int i = 0; i < zeilen; ++i) {
+    std::string z = i % 10 == 9 ? "R REGEL" : "F FAKT (99) . wert";
+    z = Auffuellen(z + Ganzzahl_text(i), 82);
+    char satz[Satzgroesse];
+    Satz_kodieren(z, satz);
+    std::copy(satz, satz + Satzgroesse, inhalt.begin() + static_cast<ptrdiff_t>(i) * Satzgroesse);
+  }
+  Satzdatei d;
+  if (d.erstellen(pfad) != 0 || d.schreiben_roh(0, zeilen, inhalt.data()) != 0) std::abort();
+  d.schliessen();
+  return pfad;
+}
+
+void BM_Enter_auf_der_ersten_Zeile(benchmark::State& state) {
+  skript::Skriptplattform sp;
+  Globale_zuruecksetzen();
+  Editor_zuruecksetzen();
+  // The insert brings the file to the line limit of 500,001 lines.
+  const std::string pfad = Datei(Zeilenlimit - 1);
+  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Editorposition = 0;
+    Zeileneditor e("/tmp/orvekpro");
+    state.ResumeTiming();
+    e.Taste(Editortaste::Enter);
+    state.PauseTiming();
+    if (Aktuelle_Zeile != 1 || !sp.meldungen.empty()) std::abort();
+    // Back to the file as it was: the new line goes again.
+    if (Programmdatei.verschieben(2, Zeilenlimit - 2, 1) != 0 ||
+        Programmdatei.kuerzen(Zeilenlimit - 1) != 0)
+      std::abort();
+    state.ResumeTiming();
+  }
+  state.counters["Zeilen"] = Zeilenlimit;
+  Programmdatei.schliessen();
+  std::filesystem::remove(pfad);
+  Globale_zuruecksetzen();
+}
+BENCHMARK(BM_Enter_auf_der_ersten_Zeile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Suche_nach_einem_fehlenden_Wort(benchmark::State& state) {
+  skript::Skriptplattform sp;
+  Globale_zuruecksetzen();
+  Editor_zuruecksetzen();
+  const std::string pfad = Datei(Zeilenlimit);
+  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  Editorposition = 0;
+  Zeileneditor e("/tmp/orvekpro");
+  for (auto _ : state) {
+    sp.eingabeantworten = {{true, "nirgends"}};
+    e.Suchen();
+  }
+  if (sp.meldungen.empty() || sp.meldungen.back().text != "Suchwort nicht gefunden !") std::abort();
+  state.counters["Zeilen"] = Zeilenlimit;
+  Programmdatei.schliessen();
+  std::filesystem::remove(pfad);
+  Globale_zuruecksetzen();
+}
+BENCHMARK(BM_Suche_nach_einem_fehlenden_Wort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

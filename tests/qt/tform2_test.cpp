@@ -1,0 +1,399 @@
+// The editor window offscreen: wheel, middle button, keys, typing limit,
+// pasting, scaling, the ways out, and the editor loop of the main window.
+#include "shell/qt/tform2.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "consultation/bildschirm.h"
+#include "gemeinsam/wissensbasisdatei.h"
+#include "interpreter/qt/laufenster.h"
+#include "platform/qt/qtplattform.h"
+#include "platform/skript/skript.h"
+#include "shell/editor.h"
+#include "shell/qt/tform1.h"
+#include "shell/qt/tform7.h"
+#include "store/globale.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+#include "store/wissensbasis.h"
+
+using namespace orvek;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Editor_Qt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globale_zuruecksetzen();
+    Editor_zuruecksetzen();
+    Modulart = 1;
+    ordner = test::Neuer_Ordner("orvek_tform2");
+    programm = (ordner / "orvekpro").string();
+    datei = (ordner / "ed.wbp").string();
+  }
+  void TearDown() override {
+    Wissensbasis_freigeben();
+    Globale_zuruecksetzen();
+    Editor_zuruecksetzen();
+    fs::remove_all(ordner);
+  }
+  void Oeffnen(const std::vector<std::string>& zeilen) {
+    test::Datei_schreiben(datei, zeilen);
+    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
+  }
+  void Nummeriert(int n) {
+    std::vector<std::string> z;
+    for (int i = 1; i <= n; ++i) z.push_back("K " + std::to_string(i));
+    Oeffnen(z);
+  }
+  static void Rad(QWidget* w, int distanz) {
+    const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(mitte, w->mapToGlobal(mitte), QPoint(), QPoint(0, distanz), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  }
+  static void Maus(QWidget* w, QEvent::Type art, Qt::MouseButton knopf) {
+    const QPointF p(5, 5);
+    QMouseEvent e(art, p, w->mapToGlobal(p), knopf,
+                  art == QEvent::MouseButtonRelease ? Qt::NoButton : knopf, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  static void Taste(QWidget* w, int taste, const QString& text = {}) {
+    QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &druck);
+    QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &los);
+  }
+
+  skript::Skriptplattform sp;
+  fs::path ordner;
+  std::string programm, datei;
+};
+
+}  // namespace
+
+TEST_F(Editor_Qt, Rad_bewegt_um_eine_Zeile_je_Raste) {
+  Nummeriert(20);
+  Editorposition = 10;
+  qt::TForm2 f(nullptr, programm);
+  Rad(f.Edit8, -120);
+  EXPECT_EQ(Aktuelle_Zeile, 11);
+  EXPECT_EQ(f.Edit8->text(), QStringLiteral("K 12"));
+  EXPECT_EQ(f.ScrollBar1->value(), 11);
+  Rad(f.Text[0], 120);  // on a line label, and on the scroll bar
+  Rad(f.ScrollBar1, 120);
+  EXPECT_EQ(Aktuelle_Zeile, 9);
+  // Finer wheels add up to a notch.
+  Rad(f.Edit8, -60);
+  EXPECT_EQ(Aktuelle_Zeile, 9);
+  Rad(f.Edit8, -60);
+  EXPECT_EQ(Aktuelle_Zeile, 10);
+  EXPECT_EQ(f.Logik().Anzeige().zeilenanzeige, "Zeile =     11");
+  EXPECT_EQ(f.Zeilenanzeige->text(), QStringLiteral("Zeile =     11"));
+}
+
+TEST_F(Editor_Qt, Mittlere_Taste_schaltet_das_Rad_um_und_fuegt_nichts_ein) {
+  Oeffnen({"K 1", "P Teil", "K 3", "K 4", "K 5"});
+  Editorposition = 4;
+  qt::TForm2 f(nullptr, programm);
+  QGuiApplication::clipboard()->setText(QStringLiteral("eingefuegt"));
+  if (QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(QStringLiteral("eingefuegt"), QClipboard::Selection);
+  Maus(f.Edit8, QEvent::MouseButtonPress, Qt::MiddleButton);
+  Maus(f.Edit8, QEvent::MouseButtonRelease, Qt::MiddleButton);
+  EXPECT_EQ(f.Edit8->text(), QStringLiteral("K 5"));
+  EXPECT_FALSE(f.Logik().Geaendert());
+  EXPECT_EQ(Radmodus, 1);
+  Rad(f.Edit8, 120);  // to the previous section line
+  EXPECT_EQ(Aktuelle_Zeile, 1);
+  Maus(&f, QEvent::MouseButtonPress, Qt::MiddleButton);
+  EXPECT_EQ(Radmodus, 0);
+}
+
+TEST_F(Editor_Qt, Zeilen_klicken_Tasten_und_Enter) {
+  Nummeriert(10);
+  Editorposition = 5;
+  qt::TForm2 f(nullptr, programm);
+  Maus(f.Text[4], QEvent::MouseButtonPress, Qt::LeftButton);
+  Maus(f.Text[4], QEvent::MouseButtonRelease, Qt::LeftButton);  // Text5: line -3
+  EXPECT_EQ(Aktuelle_Zeile, 2);
+  Taste(f.Edit8, Qt::Key_PageDown);
+  EXPECT_EQ(Aktuelle_Zeile, 9);
+  Taste(f.Edit8, Qt::Key_Up);
+  EXPECT_EQ(Aktuelle_Zeile, 8);
+  Taste(f.Edit8, Qt::Key_Return);
+  EXPECT_EQ(Aktuelle_Zeile, 9);
+  EXPECT_EQ(f.Edit8->text(), QStringLiteral("K"));
+  EXPECT_FALSE(f.Edit8->isReadOnly());  // writable again after the release
+  int64_t n = 0;
+  Programmdatei.anzahl(n);
+  EXPECT_EQ(n, 11);
+  // A page click on the scroll bar steps one line; with a refused line the
+  // bar goes back.
+  f.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(Aktuelle_Zeile, 8);
+  f.Logik().Eingabe("R ZIEL");
+  f.ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(Aktuelle_Zeile, 8);
+  EXPECT_EQ(f.ScrollBar1->value(), 8);
+  EXPECT_EQ(sp.meldungen.back().text, "Ihre Programmzeile ist Fehlerhaft");
+  f.Logik().Abbruch();
+  // Escape does nothing.
+  f.show();
+  Taste(f.Edit8, Qt::Key_Escape);
+  Taste(&f, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(Editor_Qt, Tippen_endet_bei_82_Zeichen_Eingefuegtes_an_der_Zeilenschaltung) {
+  const std::string lang = "K" + std::string(81, ' ') + "x";  // 83 characters, set by the program
+  Oeffnen({"K", lang});
+  qt::TForm2 f(nullptr, programm);
+  f.Edit8->setFocus();
+  f.Edit8->setCursorPosition(1);
+  for (int i = 0; i < 90; ++i) Taste(f.Edit8, Qt::Key_A, QStringLiteral("a"));
+  EXPECT_EQ(f.Edit8->text().size(), 82);
+  EXPECT_EQ(f.Logik().Feldtext(), "K" + std::string(81, 'a'));
+  EXPECT_TRUE(f.Logik().Geaendert());
+
+  f.Logik().Abbruch();
+  Editorposition = 1;
+  qt::TForm2 g(nullptr, programm);
+  EXPECT_EQ(g.Edit8->text().size(), 83);  // not cut
+  g.Edit8->end(false);
+  Taste(g.Edit8, Qt::Key_Backspace);  // shortening is always possible
+  EXPECT_EQ(g.Logik().Feldtext(), lang.substr(0, 82));
+
+  g.Edit8->setText(QStringLiteral("K "));
+  g.Logik().Eingabe("K ");
+  g.Edit8->setCursorPosition(2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("eins\r\nzwei"));
+  g.Edit8->paste();
+  EXPECT_EQ(g.Edit8->text(), QStringLiteral("K eins"));
+  EXPECT_EQ(g.Logik().Feldtext(), "K eins");
+}
+
+TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
+  Oeffnen({"U FARBE (50) x hell", "K"});
+  qt::TForm2 f(nullptr, programm);
+  // The block commands are not there yet.
+  for (QPushButton* k : {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Ueb_1, f.Drucken_1, f.Von_1,
+                         f.Bis_1, f.Aus_1, f.Weitersuchen})
+    EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+  EXPECT_TRUE(f.Einfuegen->isEnabled());
+  EXPECT_EQ(f.So_Zei_P[1]->text(), QStringLiteral("\u00BB"));
+  // The buttons take no focus, so the selection survives the click.
+  f.show();
+  f.Edit8->setFocus();
+  f.Edit8->setSelection(13, 1);
+  f.So_Zei_P[6]->click();
+  EXPECT_EQ(f.Edit8->text(), QStringLiteral("U FARBE (50) | hell"));
+  EXPECT_TRUE(f.Logik().Geaendert());
+  f.Edit8->setSelection(2, 5);
+  f.In_Ablage_[1]->click();
+  EXPECT_EQ(Ablage_2, "FARBE");
+  sp.eingabeantworten = {{true, "hell"}};
+  f.Suchen->click();  // commits the line first
+  EXPECT_EQ(f.Edit8->selectedText(), QStringLiteral("hell"));
+  EXPECT_TRUE(f.Weitersuchen->isEnabled());
+  EXPECT_FALSE(f.Logik().Geaendert());
+}
+
+TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
+  Nummeriert(3);
+  qt::TForm2 f(nullptr, programm, QSize(1600, 1200));
+  EXPECT_EQ(f.Mass().klasse, 5);
+  EXPECT_EQ(f.size(), QSize(1224, 726));
+  EXPECT_EQ(f.Edit8->geometry(), QRect(15, 200, 1174, 29));
+  EXPECT_EQ(f.Edit8->font().pixelSize(), 23);
+  EXPECT_EQ(f.Ende->geometry(), QRect(1170, 654, 48, 48));
+  qt::TForm2 klein(nullptr, programm, QSize(640, 480));
+  EXPECT_EQ(klein.size(), QSize(Skaliert(644, 9700), Skaliert(382, 9700)));
+  EXPECT_EQ(klein.Edit8->font().pixelSize(), 12);
+}
+
+TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {
+  Nummeriert(3);
+  qt::TForm2 f(nullptr, programm);
+  QTimer::singleShot(0, &f, [&] {
+    f.Logik().Eingabe("R ZIEL");  // refused: the window stays
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(sp.meldungen.back().text, "Ihre Programmzeile ist Fehlerhaft");
+    f.Logik().Eingabe("K neu");
+    f.close();
+  });
+  f.Ausfuehren();
+  EXPECT_FALSE(f.isVisible());
+  std::string z;
+  Programmdatei.lesen(0, z);
+  EXPECT_EQ(z, test::Laufform("K neu"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
+  test::Quelle_schreiben(
+      (ordner / "tiere.wbp").string(),
+      {"Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"});
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  ASSERT_TRUE(fenster.Bearbeiten->isEnabled() == false);
+  sp.dateiantworten = {(ordner / "tiere.wbp").string()};
+  fenster.Oeffnen->trigger();
+  ASSERT_TRUE(fenster.Bearbeiten->isEnabled());
+  ASSERT_TRUE(fenster.BearbeitenButton->isEnabled());
+
+  std::vector<std::string> ablauf;
+  int oeffnungen = 0;
+  fenster.editor_einrichten = [&](qt::TForm2& ed) {
+    ++oeffnungen;
+    ablauf.push_back("editor " + std::to_string(Aktuelle_Zeile));
+    QTimer::singleShot(0, &ed, [&ed, oeffnungen] {
+      if (oeffnungen == 1) {
+        ed.Logik().Rollen(2);
+        ed.Starten_Haltepunkt->click();  // an R line: breakpoint 3
+      } else {
+        ed.Schliesen_1->click();
+      }
+    });
+  };
+  fenster.lauf_einrichten = [&](qt::Laufenster& lauf) {
+    ablauf.push_back("lauf " + std::to_string(Haltezeile));
+    lauf.bildschirm_zeigen = [] { orvek::Taste = 13; };
+  };
+  // The run stops at the breakpoint in the trace window: closed again.
+  auto* zeitgeber = new QTimer(&fenster);
+  zeitgeber->setInterval(5);
+  QObject::connect(zeitgeber, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* t = qobject_cast<qt::TForm7*>(w);
+      if (!t || !t->isVisible()) continue;
+      ablauf.push_back("haltepunkt " + std::to_string(Haltezeile));
+      t->Abbruch->click();
+    }
+  });
+  zeitgeber->start();
+  fenster.Bearbeiten->trigger();
+  zeitgeber->stop();
+  EXPECT_EQ(ablauf, (std::vector<std::string>{"editor 0", "lauf 3", "haltepunkt 3", "editor 2"}));
+  EXPECT_TRUE(Programmdatei.offen());
+  EXPECT_EQ(Haltezeile, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ============================================================ help documents
+
+namespace {
+
+// The text of a PDF through pdftotext ("" when the tool is missing).
+std::string Pdf_text(const std::string& pfad, bool boxen = false) {
+  const std::string befehl =
+      std::string("pdftotext ") + (boxen ? "-bbox " : "") + "'" + pfad + "' - 2>/dev/null";
+  std::string text;
+  if (FILE* p = ::popen(befehl.c_str(), "r")) {
+    char puffer[4096];
+    size_t n;
+    while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0) text.append(puffer, n);
+    ::pclose(p);
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(Hilfedokumente, Jedes_Thema_liegt_neben_dem_Programm_mit_seiner_Schreibweise) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  const fs::path ordner = fs::path(ORVEK_PROGRAMM).parent_path();
+  // A line of each topic and what its document must show.
+  struct Fall {
+    const char* zeile;
+    std::vector<std::string> inhalt;
+  } faelle[] = {
+      {"R", {"R NAME . wert", "U NAME (gg) op wert", "O NAME (gg) op wert"}},
+      {"B", {"B NAME . wert", "= (V)", "= (\xC2\xBB)"}},
+      {"W", {"W +DATEI (code) (art)", "2030", "2050"}},
+      {"J", {"J A op B", "J +NAME . Erika"}},
+      {"M", {"M [ZIEL] = ( operand1 op operand2 )", "DABE", "UWLE"}},
+      {"C", {"<DRUCKEN>", "<NEUE_SEITE>"}},
+      {"T", {"]+NAME", "Eingabefeld", "Auswahlliste"}},
+      {"\xBB", {"1025", "++WB_SCHREIBEN"}},
+      {"Y", {"Y OBJEKT", "X NAME . wert"}},
+      {"Z", {"Z NAME"}},
+      {"F", {"F NAME (99) . wert", "F [ZAHL] (99) . (12.5)"}},
+      {"K", {"K beliebiger Text"}},
+      {"G", {"G +DATEI (lage) (groesse)"}},
+      {"P", {"P Name des Abschnitts"}},
+      {"E", {"Der Zeileneditor", "Markierungszeichen"}},
+  };
+  for (const auto& f : faelle) {
+    const std::string pfad = (ordner / (Hilfethema(f.zeile) + ".pdf")).string();
+    ASSERT_TRUE(fs::exists(pfad)) << pfad;
+    const std::string text = Pdf_text(pfad);
+    for (const auto& s : f.inhalt) EXPECT_NE(text.find(s), std::string::npos) << pfad << ": " << s;
+    // Readable type: a word of the body text is at least 10 points high.
+    const std::string boxen = Pdf_text(pfad, true);
+    const size_t wort = boxen.find("<word", boxen.find("</word>"));
+    ASSERT_NE(wort, std::string::npos) << pfad;
+    auto wert = [&](const char* attribut) {
+      const size_t a = boxen.find(attribut, wort) + std::strlen(attribut) + 2;
+      double v = 0;
+      std::from_chars(boxen.data() + a, boxen.data() + boxen.find('"', a), v);
+      return v;
+    };
+    EXPECT_GT(wert("yMax") - wert("yMin"), 10.0) << pfad;
+  }
+}
+
+// ============================================================ input box
+
+TEST(Eingabedialog, Deutsche_Knoepfe_Vorgabe_und_fremde_Zeichen) {
+  auto d = qt::Eingabedialog_erstellen("Suchen", "Bitte Suchtext eingeben", "\xC4RGER");
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Suchen"));
+  EXPECT_EQ(d->labelText(), QStringLiteral("Bitte Suchtext eingeben"));
+  EXPECT_EQ(d->textValue(), QStringLiteral("\u00C4RGER"));
+  EXPECT_EQ(d->okButtonText(), QStringLiteral("OK"));
+  EXPECT_EQ(d->cancelButtonText(), QStringLiteral("Abbrechen"));
+
+  qt::Qtplattform plattform;
+  auto antworten = [](const QString& text, bool ok) {
+    QTimer::singleShot(0, [text, ok] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      box->setTextValue(text);
+      ok ? box->accept() : box->reject();
+    });
+  };
+  antworten(QStringLiteral("\u20AC 5"), true);  // the euro sign is in the code page
+  auto a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_TRUE(a.bestaetigt);
+  EXPECT_EQ(a.text, "\x80 5");
+  EXPECT_TRUE(a.darstellbar);
+  antworten(QStringLiteral("\u03A9"), true);
+  a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_FALSE(a.darstellbar);
+  antworten(QStringLiteral("egal"), false);
+  a = plattform::eingabe().Eingabebox("Suchen", "?", "alt");
+  EXPECT_FALSE(a.bestaetigt);
+  EXPECT_EQ(a.text, "alt");
+}
