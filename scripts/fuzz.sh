@@ -17,7 +17,8 @@
 # say. Each input runs in a fresh folder below a temp folder of its own; the
 # kernel (Landlock) refuses the target any change outside that folder and
 # build-fuzz/, and the target does not start where the kernel cannot do so.
-# Several targets may run at once.
+# Several targets may run at once once build-fuzz/ is built (start the second
+# when the first has begun fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ziel=pruefer
