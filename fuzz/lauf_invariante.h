@@ -85,15 +85,18 @@ inline std::string Laufform(std::string_view quelle) {
   return Fehler_Code == 0 ? r : Auffuellen(quelle, 82);
 }
 
-// The files a knowledge base finds in its folder: another knowledge base
-// for the W commands (a definition of +KUNDE in it), a text file, a button
-// bitmap, a JPEG picture, a subfolder with a file.
+// The files a knowledge base finds in its folder: another knowledge base in
+// both forms for the W commands (a definition of +KUNDE in it), a text file,
+// a button bitmap, a JPEG picture, a subfolder with a file.
 inline bool Vorlagen_anlegen(const std::string& ordner) {
   std::vector<std::string> kunden;
   for (const char* q : {"K Kundendatei", "J +KUNDE . Meier", "J +KUNDE - $GmbH", "J +ORT . Berlin",
                         "T Kundenliste", "K"})
     kunden.push_back(Laufform(q));
+  std::vector<std::string> kunden_lauf = kunden;  // the run form holds one record more
+  kunden_lauf.push_back(Auffuellen("K", 82));
   return Satzdatei_schreiben(ordner + "/KUNDEN.WBP", kunden) &&
+         Satzdatei_schreiben(ordner + "/KUNDEN.WBB", kunden_lauf) &&
          plattform::Textdatei_schreiben(ordner + "/NOTIZ.TXT", "erste Zeile\r\nzweite Zeile") ==
              0 &&
          Roh_schreiben(ordner + "/knopf.bmp", std::string_view("BM\x36\x01\0\0", 6)) &&
