@@ -354,7 +354,7 @@ und fragt ab diesem Objekt erneut.</p>
 <h2>Schreibweise</h2>
 <table cellpadding="3">
 <tr><td><code>X NAME . wert</code></td><td>die Rücksprungaufgabe (Tests wie bei allen Aufgaben)</td></tr>
-<tr><td><code>Y OBJEKT</code></td><td>das Sprungziel; ein Name mit <code>+</code> kann den Namen des Ziels enthalten</td></tr>
+<tr><td><code>Y OBJEKT</code></td><td>das Sprungziel; eine Textvariable (Name mit <code>+</code>) kann den Namen des Sprungziels enthalten</td></tr>
 </table>
 <p>Das Sprungziel muss von einer Regel geschlossen worden sein. Sonst meldet
 der Lauf „Der Rücksprung auf diese Datenbasisposition ist unzulässig“, bei
