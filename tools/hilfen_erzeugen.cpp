@@ -140,14 +140,16 @@ W-Zeile bestehen.</p>
 
 <h2>Beispiel</h2>
 <pre>
-V KUNDE . gesucht
+B KUNDE . gesucht
+= (V)
 J +DATEI . kunden.wbp
 J [+WBNR] . (1)
 = («)
 W +DATEI (2010) (1)
 </pre>
-<p>Hier steht die V-Aufgabe vor dem Block; in einer B-Aufgabe stehen
-<code>= (V)</code> und <code>= («)</code> untereinander.</p>
+<p>Die B-Aufgabe setzt im Block <code>= (V)</code> den Dateinamen und
+[+WBNR]; der Block <code>= («)</code> schreibt dann die Zahl der Zeilen
+von kunden.WBP nach [+WBNR].</p>
 )"},
 
     {"Variablen", "Variablenbefehle (V, J)", R"(
@@ -352,7 +354,7 @@ und fragt ab diesem Objekt erneut.</p>
 <h2>Schreibweise</h2>
 <table cellpadding="3">
 <tr><td><code>X NAME . wert</code></td><td>die Rücksprungaufgabe (Tests wie bei allen Aufgaben)</td></tr>
-<tr><td><code>Y OBJEKT</code></td><td>das Sprungziel; ein Name mit <code>+</code> kann den Namen des Ziels enthalten</td></tr>
+<tr><td><code>Y OBJEKT</code></td><td>das Sprungziel; eine Textvariable (Name mit <code>+</code>) kann den Namen des Sprungziels enthalten</td></tr>
 </table>
 <p>Das Sprungziel muss von einer Regel geschlossen worden sein. Sonst meldet
 der Lauf „Der Rücksprung auf diese Datenbasisposition ist unzulässig“, bei
@@ -475,7 +477,7 @@ Lauf übergangen; ihr Text ab Spalte 3 bleibt, wie er geschrieben ist.</p>
 
 <h2>Im Editor</h2>
 <ul>
-<li>Die Pfeilknöpfe neben „Abbruch“ springen zum vorigen bzw. nächsten
+<li>Die Pfeilknöpfe unter „Abbruch“ springen zum vorigen bzw. nächsten
 Abschnitt, die äußeren an den Anfang bzw. das Ende der Datei.</li>
 <li>Die mittlere Maustaste schaltet das Mausrad zwischen „eine Zeile“ und
 „ein Abschnitt“ um.</li>
@@ -485,7 +487,7 @@ Abschnitt, die äußeren an den Anfang bzw. das Ende der Datei.</li>
 <pre>
 P Fragen an den Kunden
 N FRAGEN . gestellt
-...
+T Ihre Angaben
 P Regeln für das Ziel
 R HAUSTIER . Hund
 </pre>

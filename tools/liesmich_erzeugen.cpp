@@ -51,7 +51,7 @@ oder mit „Abbruch“ verworfen wird.</p>
 <tr><td>mittlere Maustaste</td><td>Mausrad wechselt zwischen Zeilen und Abschnitten</td></tr>
 <tr><td>„Suchen“, „Weitersuchen“</td><td>sucht ab der aktuellen Zeile, ohne Unterschied von Groß- und Kleinschreibung</td></tr>
 <tr><td>„Markierungszeichen“</td><td>zeigt Leerzeichen in Texten als $, damit eine gespeicherte Zeile wieder geprüft werden kann</td></tr>
-<tr><td>Sonderzeichen, Ablagen 1 bis 3</td><td>setzen ein Zeichen bzw. den Inhalt einer Ablage (1 ist die Zwischenablage) an die Stelle der Auswahl</td></tr>
+<tr><td>Sonderzeichen, Ablagen 1 bis 3</td><td>„In Ablage“ legt die Auswahl in eine Ablage; „Aus Ablage“ und die Sonderzeichen setzen deren Inhalt bzw. ein Zeichen an die Stelle der Auswahl (1 ist die Zwischenablage)</td></tr>
 <tr><td>F1, „Hilfe zu Befehlen“</td><td>Hilfe zum Befehlsbuchstaben der Zeile</td></tr>
 <tr><td>„Starten“, „Starten/Haltep.“</td><td>schließt den Editor und startet die Wissensbasis (mit Haltepunkt auf der aktuellen Zeile); danach öffnet sich der Editor wieder</td></tr>
 <tr><td>„Schließen“, „Abbruch“</td><td>schließt den Editor; „Abbruch“ verwirft die Änderung der aktuellen Zeile</td></tr>

@@ -240,12 +240,16 @@ int Satzdatei::einfuegen(int64_t nr, std::string_view zeile) {
   char letzter[Satzgroesse];
   if (int r = lesen_roh(n - 1, 1, letzter)) return r;
   if (int r = schreiben_roh(n, 1, letzter)) return r;
+  // On failure the records go back, and so does the old last record, which
+  // the move up overwrote and whose only copy lies in the added record.
   if (int r = verschieben(nr, n - 1 - nr, nr + 1)) {
+    (void)schreiben_roh(n - 1, 1, letzter);
     (void)kuerzen(n);
     return r;
   }
   if (int r = schreiben(nr, zeile)) {
     (void)verschieben(nr + 1, n - 1 - nr, nr);
+    (void)schreiben_roh(n - 1, 1, letzter);
     (void)kuerzen(n);
     return r;
   }

@@ -32,7 +32,9 @@
 #include "shell/editor.h"
 #include "shell/qt/tform1.h"
 #include "shell/qt/tform7.h"
+#include "store/cp1252.h"
 #include "store/globale.h"
+#include "store/pruefer.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
 #include "store/wissensbasis.h"
@@ -307,9 +309,9 @@ TEST_F(Editor_Qt, Hauptfenster_startet_aus_dem_Editor_und_oeffnet_ihn_wieder) {
 namespace {
 
 // The text of a PDF through pdftotext ("" when the tool is missing).
-std::string Pdf_text(const std::string& pfad, bool boxen = false) {
-  const std::string befehl =
-      std::string("pdftotext ") + (boxen ? "-bbox " : "") + "'" + pfad + "' - 2>/dev/null";
+std::string Pdf_text(const std::string& pfad, bool boxen = false, bool layout = false) {
+  const std::string befehl = std::string("pdftotext ") + (boxen ? "-bbox " : "") +
+                             (layout ? "-layout " : "") + "'" + pfad + "' - 2>/dev/null";
   std::string text;
   if (FILE* p = ::popen(befehl.c_str(), "r")) {
     char puffer[4096];
@@ -362,6 +364,40 @@ TEST(Hilfedokumente, Jedes_Thema_liegt_neben_dem_Programm_mit_seiner_Schreibweis
       return v;
     };
     EXPECT_GT(wert("yMax") - wert("yMin"), 10.0) << pfad;
+  }
+}
+
+TEST(Hilfedokumente, Jede_Beispielzeile_besteht_die_Pruefung) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  const fs::path ordner = fs::path(ORVEK_PROGRAMM).parent_path();
+  // The "Beispiel" section runs up to the prose after it, which begins with
+  // a word; every line before is a source line.
+  auto ist_prosa = [](const std::string& z) {
+    auto buchstabe = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return z.size() > 1 && buchstabe(z[0]) && buchstabe(z[1]);
+  };
+  for (const char* thema : {"Regeln", "Aufgaben", "WB_lesen", "Variablen", "Rechnen", "Texte_d",
+                            "Texte_n", "WB_schreiben", "Rueck", "Ziel", "Fakten", "Kommentare",
+                            "Media", "Projekt"}) {
+    const std::string text =
+        utf8_zu_cp1252(Pdf_text((ordner / (std::string(thema) + ".pdf")).string(), false, true));
+    const size_t beispiel = text.find("\nBeispiel\n");
+    ASSERT_NE(beispiel, std::string::npos) << thema;
+    size_t zeilen = 0;
+    size_t a = beispiel + 10;
+    while (a < text.size()) {
+      const size_t e = std::min(text.find('\n', a), text.size());
+      const std::string z = text.substr(a, e - a);
+      a = e + 1;
+      if (z.empty() || z[0] == '\f') continue;  // a page break
+      if (ist_prosa(z)) break;
+      ++zeilen;
+      std::string r;
+      Fehler_Code = 1;
+      Zeile_pruefen(z, r);
+      EXPECT_EQ(Fehler_Code, 0) << thema << ": " << z;
+    }
+    EXPECT_GE(zeilen, 2u) << thema;
   }
 }
 

@@ -179,6 +179,7 @@ TEST_F(Editor_Test, Jeder_uebernehmende_Befehl_scheitert_an_einer_fehlerhaften_Z
   struct Fall {
     const char* name;
     std::function<void(Zeileneditor&)> befehl;
+    std::function<void(Zeileneditor&)> vorher = nullptr;  // before the line is edited
   } faelle[] = {
       {"Hoch", [](Zeileneditor& e) { e.Taste(Editortaste::Hoch); }},
       {"Runter", [](Zeileneditor& e) { e.Taste(Editortaste::Runter); }},
@@ -196,6 +197,12 @@ TEST_F(Editor_Test, Jeder_uebernehmende_Befehl_scheitert_an_einer_fehlerhaften_Z
       {"Plus_1", [](Zeileneditor& e) { e.Plus_1(); }},
       {"Einfuegen", [](Zeileneditor& e) { e.Einfuegen(); }},
       {"Suchen", [](Zeileneditor& e) { e.Suchen(); }},
+      {"Weitersuchen", [](Zeileneditor& e) { e.Weitersuchen(); },
+       [this](Zeileneditor& e) {
+         sp.eingabeantworten = {{true, "K"}};
+         e.Suchen();  // a hit on the current line enables the continued search
+         ASSERT_TRUE(e.Knoepfe().Weitersuchen);
+       }},
       {"Schliessen", [](Zeileneditor& e) { e.Schliessen(); }},
       {"Starten", [](Zeileneditor& e) { e.Starten(); }},
       {"Starten/Haltep.", [](Zeileneditor& e) { e.Starten_Haltepunkt(); }},
@@ -204,6 +211,8 @@ TEST_F(Editor_Test, Jeder_uebernehmende_Befehl_scheitert_an_einer_fehlerhaften_Z
   for (const auto& f : faelle) {
     Editorposition = 8;
     Zeileneditor e(programm);
+    if (f.vorher) f.vorher(e);
+    sp.eingaben.clear();
     // An R line with too few operands passes the breakpoint test but not
     // the checker.
     e.Eingabe("R ZIEL");

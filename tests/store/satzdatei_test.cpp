@@ -1,9 +1,11 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -15,6 +17,21 @@
 
 using namespace orvek;
 namespace fs = std::filesystem;
+
+// A failing disk for the record layer: when set to k > 0, the k-th write
+// from now fails with EIO and writes nothing; every other write goes
+// through.
+static int Schreibfehler_bei = 0;
+
+extern "C" ssize_t pwrite(int fd, const void* puffer, size_t n, off_t stelle) {
+  using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+  static const auto echt = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, "pwrite"));
+  if (Schreibfehler_bei > 0 && --Schreibfehler_bei == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return echt(fd, puffer, n, stelle);
+}
 
 namespace {
 class Satzdatei_Test : public ::testing::Test {
@@ -204,6 +221,28 @@ TEST_F(Satzdatei_Test, Einfuegen_in_volle_Platte_laesst_die_Datei_wie_sie_war) {
   ASSERT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
   EXPECT_EQ(Alle(d), vorher);
   EXPECT_EQ(fs::file_size(p), 48u * Satzgroesse);
+}
+
+TEST_F(Satzdatei_Test, Einfuegen_mit_fehlschlagendem_Schreiben_laesst_die_Datei_wie_sie_war) {
+  // Which write fails: the growth, the move up (in one or more blocks), the
+  // new record, or a write on the way back.
+  struct Fall {
+    int zeilen, nr, fehler_bei;
+  } faelle[] = {{5, 2, 1}, {5, 2, 2}, {5, 2, 3}, {5, 0, 3}, {5, 4, 2},
+                {9000, 1, 3}, {9000, 1, 4}, {9000, 1, 5}};
+  for (const auto& f : faelle) {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(pfad("f.wbp")), 0);
+    const std::vector<std::string> vorher = Nummern(0, f.zeilen - 1);
+    ASSERT_EQ(d.anhaengen(vorher), 0);
+    Schreibfehler_bei = f.fehler_bei;
+    const int r = d.einfuegen(f.nr, "K neu");
+    const int uebrig = Schreibfehler_bei;
+    Schreibfehler_bei = 0;
+    ASSERT_EQ(uebrig, 0) << "the failing write was not reached: " << f.zeilen << " " << f.nr;
+    EXPECT_NE(r, EA_OK) << f.zeilen << " " << f.nr << " " << f.fehler_bei;
+    EXPECT_EQ(Alle(d), vorher) << f.zeilen << " " << f.nr << " " << f.fehler_bei;
+  }
 }
 
 TEST(Endungen, WBP_und_WBB_ohne_Gross_Klein) {
