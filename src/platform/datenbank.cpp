@@ -70,6 +70,9 @@ class Sqlite : public Datenbank {
     if (rc != SQLITE_OK) return db ? Fehler(db.get()) : Fehler("Datenbank nicht ge\xF6""ffnet");
     sqlite3_busy_timeout(db.get(), Wartezeit_ms);
 
+    // SQLite ends the text at a NUL byte: what stands before it alone must
+    // not run.
+    if (sql.find('\0') != std::string::npos) return Fehler("NUL in der SQL-Anweisung");
     const std::string text = cp1252_zu_utf8(sql);
     const char* ende = text.data() + text.size();
     const char* rest = nullptr;

@@ -88,6 +88,18 @@ TEST_F(Datenbank_Test, OnlyOneStatementRuns) {
   }
 }
 
+// SQLite stops reading at a NUL byte: the text before it alone must not run
+// (here it would delete every row).
+TEST_F(Datenbank_Test, NulInTheTextIsRefusedUnrun) {
+  using namespace std::string_literals;
+  for (const std::string& sql : {"DELETE FROM kunden\0 WHERE nr = 1"s, "\0DELETE FROM kunden"s,
+                                 "DELETE FROM kunden WHERE nr = 1;\0DELETE FROM kunden"s}) {
+    SCOPED_TRACE(sql.size());
+    EXPECT_FALSE(Abfrage(sql, false).ok);
+    EXPECT_EQ(Sqlite_spalte(datei, "SELECT count(*) FROM kunden"), Werte{"3"});
+  }
+}
+
 TEST_F(Datenbank_Test, RowStatementWithoutColumnsIsRefusedUnrun) {
   const auto e = Abfrage("SAVEPOINT s", true);
   EXPECT_FALSE(e.ok);
