@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/plattform.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How long a statement waits for a lock that another process holds.
 constexpr int Wartezeit_ms = 2000;
+// Characters of a value that one variable entry holds.
+constexpr size_t Zeichen_je_Eintrag = 30;
 
 struct Verbindung_schliessen {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -100,6 +103,13 @@ class Sqlite : public Datenbank {
       e.spalten = sqlite3_column_count(s);
       if (e.spalten == 0) return Fehler("Die Anweisung liefert keine Spalten");
     }
+    const size_t spalten = static_cast<size_t>(e.spalten);
+    // The stack holds no more text than this: beyond it, values could never
+    // all be stored, and large values must not fill the memory first.
+    const size_t raum = hoechstens > SIZE_MAX / Zeichen_je_Eintrag
+                            ? SIZE_MAX
+                            : hoechstens * Zeichen_je_Eintrag;
+    size_t zeichen = 0;
     for (;;) {
       const int r = sqlite3_step(s);
       if (r == SQLITE_DONE) break;
@@ -109,13 +119,21 @@ class Sqlite : public Datenbank {
         return f;
       }
       if (!zeilen) continue;
-      if (e.werte.size() + static_cast<size_t>(e.spalten) > hoechstens) {
+      if ((e.zeilen + 1) * spalten > hoechstens) {
         e.werte.clear();
+        e.zeilen = 0;
+        e.abgeschnitten = false;
         e.zu_gross = true;
         e.fehler = "Zu viele Werte";
         return e;
       }
-      for (int i = 0; i < e.spalten; ++i) e.werte.push_back(Feldtext(s, i));
+      ++e.zeilen;
+      if (e.abgeschnitten) continue;
+      for (int i = 0; i < e.spalten; ++i) {
+        e.werte.push_back(Feldtext(s, i));
+        zeichen += e.werte.back().size();
+      }
+      e.abgeschnitten = zeichen > raum;
     }
     e.ok = true;
     return e;

@@ -142,6 +142,27 @@ TEST_F(Datenbank_Test, MoreValuesThanAskedForAreNotRead) {
   EXPECT_TRUE(e.werte.empty());
 }
 
+// Values whose text is more than the room could hold are counted, not
+// copied: a table of large values must not fill the memory first.
+TEST_F(Datenbank_Test, TextBeyondTheRoomIsCountedNotCopied) {
+  Sqlite_ausfuehren(datei,
+                    "CREATE TABLE lang AS WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL "
+                    "SELECT i + 1 FROM z WHERE i < 10) SELECT i, printf('%01000d', i) AS t FROM z");
+  auto e = Abfrage("SELECT i, t FROM lang", true, 20);
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_TRUE(e.abgeschnitten);
+  EXPECT_EQ(e.zeilen, 10u);
+  ASSERT_EQ(e.werte.size(), 2u);
+  EXPECT_EQ(e.werte[0], "1");
+  EXPECT_EQ(e.werte[1], std::string(999, '0') + "1");
+  // Room enough: every row copied.
+  e = Abfrage("SELECT i, t FROM lang", true, 1000);
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_FALSE(e.abgeschnitten);
+  EXPECT_EQ(e.zeilen, 10u);
+  EXPECT_EQ(e.werte.size(), 20u);
+}
+
 TEST_F(Datenbank_Test, WaitsForALockHeldBriefly) {
   sqlite3* andere = nullptr;
   ASSERT_EQ(sqlite3_open(datei.c_str(), &andere), SQLITE_OK);
