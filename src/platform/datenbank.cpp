@@ -37,23 +37,28 @@ Datenbankergebnis Fehler(std::string text) {
 
 Datenbankergebnis Fehler(sqlite3* db) { return Fehler(utf8_zu_cp1252(sqlite3_errmsg(db))); }
 
+// NUL bytes as blanks: a value must not end early where it is used as a
+// name or in a later statement.
+std::string Ohne_nul(std::string t) {
+  for (char& c : t)
+    if (c == '\0') c = ' ';
+  return t;
+}
+
 // The text of one column of the current row: texts converted, numbers as
-// SQLite writes them, NULL as "", a BLOB as its bytes with NUL as a blank.
+// SQLite writes them, NULL as "", a BLOB as its bytes; NUL as a blank.
 std::string Feldtext(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
-      std::string b(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
-      for (char& c : b)
-        if (c == '\0') c = ' ';
-      return b;
+      return Ohne_nul(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
     }
     default: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
       const std::string_view t(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
-      return utf8_zu_cp1252(t);
+      return Ohne_nul(utf8_zu_cp1252(t));
     }
   }
 }

@@ -51,6 +51,10 @@ TEST_F(Datenbank_Test, SqlTextIsCp1252AndBlobsKeepTheirBytes) {
   e = Abfrage("SELECT x FROM b");
   ASSERT_TRUE(e.ok) << e.fehler;
   EXPECT_EQ(e.werte, Werte{"A B \xFC"});
+  // A text holding NUL bytes: blanks there too.
+  e = Abfrage("SELECT CAST(x'41004200' AS TEXT)");
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_EQ(e.werte, Werte{"A B "});
 }
 
 TEST_F(Datenbank_Test, SelectWithoutMatchGivesColumnsAndNoRows) {
