@@ -63,13 +63,18 @@ void Datenbankoperation_ausfuehren(J_Zeile& z) {
   if (!zeilen) return;
 
   const size_t nf = static_cast<size_t>(e.spalten);
-  const size_t nr = e.werte.size() / nf;
+  const size_t nr = e.zeilen;
   if (!z.Zahl_speichern(Anzahl_Felder_Name, static_cast<double>(nf)) ||
       !z.Zahl_speichern(Anzahl_Saetze_Name, static_cast<double>(nr)))
     return;
-  for (size_t r = 1; r <= nr; ++r)
-    for (size_t f = 1; f <= nf; ++f)
-      if (!z.Speichern(Feldname(f, r), e.werte[(r - 1) * nf + (f - 1)])) return;
+  for (size_t r = 1; r <= nr; ++r) {
+    for (size_t f = 1; f <= nf; ++f) {
+      const size_t i = (r - 1) * nf + (f - 1);
+      // Values not read (more text than the stack holds) cannot be stored.
+      if (i >= e.werte.size()) return z.Stapel_voll();
+      if (!z.Speichern(Feldname(f, r), e.werte[i])) return;
+    }
+  }
 }
 
 }  // namespace orvek

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/plattform.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How long a statement waits for a lock that another process holds.
 constexpr int Wartezeit_ms = 2000;
+// Characters of a value that one variable entry holds.
+constexpr size_t Zeichen_je_Eintrag = 30;
 
 struct Verbindung_schliessen {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -34,23 +37,28 @@ Datenbankergebnis Fehler(std::string text) {
 
 Datenbankergebnis Fehler(sqlite3* db) { return Fehler(utf8_zu_cp1252(sqlite3_errmsg(db))); }
 
+// NUL bytes as blanks: a value must not end early where it is used as a
+// name or in a later statement.
+std::string Ohne_nul(std::string t) {
+  for (char& c : t)
+    if (c == '\0') c = ' ';
+  return t;
+}
+
 // The text of one column of the current row: texts converted, numbers as
-// SQLite writes them, NULL as "", a BLOB as its bytes with NUL as a blank.
+// SQLite writes them, NULL as "", a BLOB as its bytes; NUL as a blank.
 std::string Feldtext(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
-      std::string b(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
-      for (char& c : b)
-        if (c == '\0') c = ' ';
-      return b;
+      return Ohne_nul(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i))));
     }
     default: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
       const std::string_view t(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
-      return utf8_zu_cp1252(t);
+      return Ohne_nul(utf8_zu_cp1252(t));
     }
   }
 }
@@ -70,6 +78,9 @@ class Sqlite : public Datenbank {
     if (rc != SQLITE_OK) return db ? Fehler(db.get()) : Fehler("Datenbank nicht ge\xF6""ffnet");
     sqlite3_busy_timeout(db.get(), Wartezeit_ms);
 
+    // SQLite ends the text at a NUL byte: what stands before it alone must
+    // not run.
+    if (sql.find('\0') != std::string::npos) return Fehler("NUL in der SQL-Anweisung");
     const std::string text = cp1252_zu_utf8(sql);
     const char* ende = text.data() + text.size();
     const char* rest = nullptr;
@@ -97,6 +108,13 @@ class Sqlite : public Datenbank {
       e.spalten = sqlite3_column_count(s);
       if (e.spalten == 0) return Fehler("Die Anweisung liefert keine Spalten");
     }
+    const size_t spalten = static_cast<size_t>(e.spalten);
+    // The stack holds no more text than this: beyond it, values could never
+    // all be stored, and large values must not fill the memory first.
+    const size_t raum = hoechstens > SIZE_MAX / Zeichen_je_Eintrag
+                            ? SIZE_MAX
+                            : hoechstens * Zeichen_je_Eintrag;
+    size_t zeichen = 0;
     for (;;) {
       const int r = sqlite3_step(s);
       if (r == SQLITE_DONE) break;
@@ -106,13 +124,21 @@ class Sqlite : public Datenbank {
         return f;
       }
       if (!zeilen) continue;
-      if (e.werte.size() + static_cast<size_t>(e.spalten) > hoechstens) {
+      if ((e.zeilen + 1) * spalten > hoechstens) {
         e.werte.clear();
+        e.zeilen = 0;
+        e.abgeschnitten = false;
         e.zu_gross = true;
         e.fehler = "Zu viele Werte";
         return e;
       }
-      for (int i = 0; i < e.spalten; ++i) e.werte.push_back(Feldtext(s, i));
+      ++e.zeilen;
+      if (e.abgeschnitten) continue;
+      for (int i = 0; i < e.spalten; ++i) {
+        e.werte.push_back(Feldtext(s, i));
+        zeichen += e.werte.back().size();
+      }
+      e.abgeschnitten = zeichen > raum;
     }
     e.ok = true;
     return e;

@@ -181,8 +181,11 @@ class Druckeinrichtung {
 struct Datenbankergebnis {
   bool ok = false;
   int spalten = 0;                 // columns of a row-returning statement
+  size_t zeilen = 0;               // rows of the result
   std::vector<std::string> werte;  // row by row, `spalten` a row (CP1252)
   bool zu_gross = false;           // more than the values asked for: not read
+  bool abgeschnitten = false;      // more text than the room holds: `werte` has
+                                   // only the first rows
   std::string fehler;              // why it failed (CP1252)
 };
 class Datenbank {
@@ -191,7 +194,9 @@ class Datenbank {
   // `datei` names an existing database file by an absolute native path; it
   // is never created. `sql` (CP1252) must hold exactly one statement. With
   // `zeilen` the statement must return columns, and at most `hoechstens`
-  // values are read; without, it runs to its end and nothing is read.
+  // values are read; once their text exceeds what `hoechstens` variable
+  // entries of 30 characters hold, the rest is only counted. Without
+  // `zeilen`, it runs to its end and nothing is read.
   virtual Datenbankergebnis Ausfuehren(const std::string& datei, const std::string& sql,
                                        bool zeilen, size_t hoechstens) = 0;
 };

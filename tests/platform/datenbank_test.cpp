@@ -51,6 +51,10 @@ TEST_F(Datenbank_Test, SqlTextIsCp1252AndBlobsKeepTheirBytes) {
   e = Abfrage("SELECT x FROM b");
   ASSERT_TRUE(e.ok) << e.fehler;
   EXPECT_EQ(e.werte, Werte{"A B \xFC"});
+  // A text holding NUL bytes: blanks there too.
+  e = Abfrage("SELECT CAST(x'41004200' AS TEXT)");
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_EQ(e.werte, Werte{"A B "});
 }
 
 TEST_F(Datenbank_Test, SelectWithoutMatchGivesColumnsAndNoRows) {
@@ -84,6 +88,18 @@ TEST_F(Datenbank_Test, OnlyOneStatementRuns) {
     SCOPED_TRACE(f.sql);
     const auto e = Abfrage(f.sql, false);
     EXPECT_EQ(e.ok, f.ok) << e.fehler;
+    EXPECT_EQ(Sqlite_spalte(datei, "SELECT count(*) FROM kunden"), Werte{"3"});
+  }
+}
+
+// SQLite stops reading at a NUL byte: the text before it alone must not run
+// (here it would delete every row).
+TEST_F(Datenbank_Test, NulInTheTextIsRefusedUnrun) {
+  using namespace std::string_literals;
+  for (const std::string& sql : {"DELETE FROM kunden\0 WHERE nr = 1"s, "\0DELETE FROM kunden"s,
+                                 "DELETE FROM kunden WHERE nr = 1;\0DELETE FROM kunden"s}) {
+    SCOPED_TRACE(sql.size());
+    EXPECT_FALSE(Abfrage(sql, false).ok);
     EXPECT_EQ(Sqlite_spalte(datei, "SELECT count(*) FROM kunden"), Werte{"3"});
   }
 }
@@ -128,6 +144,27 @@ TEST_F(Datenbank_Test, MoreValuesThanAskedForAreNotRead) {
   EXPECT_FALSE(e.ok);
   EXPECT_TRUE(e.zu_gross);
   EXPECT_TRUE(e.werte.empty());
+}
+
+// Values whose text is more than the room could hold are counted, not
+// copied: a table of large values must not fill the memory first.
+TEST_F(Datenbank_Test, TextBeyondTheRoomIsCountedNotCopied) {
+  Sqlite_ausfuehren(datei,
+                    "CREATE TABLE lang AS WITH RECURSIVE z(i) AS (SELECT 1 UNION ALL "
+                    "SELECT i + 1 FROM z WHERE i < 10) SELECT i, printf('%01000d', i) AS t FROM z");
+  auto e = Abfrage("SELECT i, t FROM lang", true, 20);
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_TRUE(e.abgeschnitten);
+  EXPECT_EQ(e.zeilen, 10u);
+  ASSERT_EQ(e.werte.size(), 2u);
+  EXPECT_EQ(e.werte[0], "1");
+  EXPECT_EQ(e.werte[1], std::string(999, '0') + "1");
+  // Room enough: every row copied.
+  e = Abfrage("SELECT i, t FROM lang", true, 1000);
+  ASSERT_TRUE(e.ok) << e.fehler;
+  EXPECT_FALSE(e.abgeschnitten);
+  EXPECT_EQ(e.zeilen, 10u);
+  EXPECT_EQ(e.werte.size(), 20u);
 }
 
 TEST_F(Datenbank_Test, WaitsForALockHeldBriefly) {

@@ -343,13 +343,18 @@ TEST_F(MedienTest, Fehler_kommen_als_Code_zurueck) {
   EXPECT_EQ(Befehl("close Lied"), 0);
 }
 
-// A file name with blanks reaches the player whole.
+// A file name with blanks reaches the player whole, also where a folder's
+// name holds a word of the command.
 TEST_F(MedienTest, Dateiname_mit_Leerzeichen) {
   const fs::path ordner = Neuer_Ordner("orvek medien");
-  fs::copy_file(Pfad("ton.wav"), ordner / "mein Lied.wav");
-  EXPECT_EQ(Befehl("open " + (ordner / "mein Lied.wav").string() + " type waveaudio alias Lied"),
-            0);
-  EXPECT_EQ(Befehl("close Lied"), 0);
+  for (const char* name : {"mein Lied.wav", "Lieder type neu/x.wav", "Lieder alias alt/x.wav",
+                           "Mein style Ordner/x.wav"}) {
+    SCOPED_TRACE(name);
+    fs::create_directories((ordner / name).parent_path());
+    fs::copy_file(Pfad("ton.wav"), ordner / name);
+    EXPECT_EQ(Befehl("open " + (ordner / name).string() + " type waveaudio alias Lied"), 0);
+    EXPECT_EQ(Befehl("close Lied"), 0);
+  }
   fs::remove_all(ordner);
 }
 

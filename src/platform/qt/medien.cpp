@@ -226,29 +226,57 @@ int Qtmedien::Medienbefehl(const std::string& text) {
 }
 
 // "open <file> [type <device>] [alias <name>] [style <style>] [wait]": the
-// keywords are read from the end, so that the file name may hold blanks.
+// keywords are read from the end, each once, so that the file name may hold
+// blanks. Where a folder's name holds such a word, the longest file name
+// that exists is taken.
 int Qtmedien::Oeffnen(const std::string& rest) {
   const std::vector<Wort> worte = Worte(rest);
-  std::string typ, alias;
-  size_t n = worte.size();
-  while (n > 1) {
-    const std::string w = Gross(worte[n - 1].text);
-    if (w == "WAIT" || w == "SHAREABLE") {
-      --n;
-      continue;
+  struct Schnitt {
+    size_t n;  // words of the file name
+    std::string typ, alias;
+  };
+  std::vector<Schnitt> schnitte;  // longest file name first
+  {
+    std::string typ, alias;
+    bool stil = false, warten = false, teilbar = false;
+    size_t n = worte.size();
+    while (n > 1) {
+      const std::string w = Gross(worte[n - 1].text);
+      if ((w == "WAIT" && !warten) || (w == "SHAREABLE" && !teilbar)) {
+        (w == "WAIT" ? warten : teilbar) = true;
+        --n;
+      } else if (n < 3) {
+        break;
+      } else {
+        const std::string schluessel = Gross(worte[n - 2].text);
+        if (schluessel == "TYPE" && typ.empty())
+          typ = Gross(worte[n - 1].text);
+        else if (schluessel == "ALIAS" && alias.empty())
+          alias = worte[n - 1].text;
+        else if (schluessel == "STYLE" && !stil)
+          stil = true;
+        else
+          break;
+        n -= 2;
+      }
+      schnitte.push_back({n, typ, alias});
     }
-    if (n < 3) break;
-    const std::string schluessel = Gross(worte[n - 2].text);
-    if (schluessel == "TYPE")
-      typ = Gross(worte[n - 1].text);
-    else if (schluessel == "ALIAS")
-      alias = worte[n - 1].text;
-    else if (schluessel != "STYLE")
-      break;
-    n -= 2;
   }
+  if (schnitte.empty()) schnitte.push_back({worte.size(), {}, {}});
+  auto datei_bis = [&](size_t n) {
+    return Rechts_kuerzen(Links_kuerzen(rest.substr(0, worte[n - 1].ende)));
+  };
+  const Schnitt* schnitt = &schnitte.back();
+  for (const Schnitt& k : schnitte) {
+    if (QFileInfo(QString::fromStdString(Text_zu_pfad(datei_bis(k.n)))).isFile()) {
+      schnitt = &k;
+      break;
+    }
+  }
+  const size_t n = schnitt->n;
+  std::string typ = schnitt->typ, alias = schnitt->alias;
   if (n == 0) return MCIERR_UNRECOGNIZED_KEYWORD;
-  const std::string datei = Rechts_kuerzen(Links_kuerzen(rest.substr(0, worte[n - 1].ende)));
+  const std::string datei = datei_bis(n);
   if (typ.empty()) {
     const std::string ext = Gross(datei.size() >= 4 ? datei.substr(datei.size() - 4) : datei);
     typ = ext == ".WAV"   ? "WAVEAUDIO"
