@@ -31,7 +31,11 @@ struct Qtmedien::Geraet {
   int unterbrechung = 0;  // key code that ends a waiting play, 0 none
 
   ~Geraet() {
-    if (spieler) spieler->stop();
+    // The player lets go of its video window before the window goes.
+    if (spieler) {
+      spieler->stop();
+      spieler->setVideoOutput(nullptr);
+    }
     delete fenster.data();
   }
 };
