@@ -202,14 +202,12 @@ bool Zeileneditor::Kopieren() {
   if (!Block_gueltig(N)) return false;
   int64_t v = Block_Von, b = Block_Bis;
   const int64_t c = Aktuelle_Zeile;
-  if (N + (b - v) >= Max_Zeilen) {
-    Fehlermeldung(1);
-    return false;
-  }
-  if (v <= c && c <= b - 1) {
-    Fehlermeldung(2);
-    return false;
-  }
+  // Both refusals are told, the size first.
+  const bool zu_gross = N + (b - v) >= Max_Zeilen;
+  const bool im_block = v <= c && c <= b - 1;
+  if (zu_gross) Fehlermeldung(1);
+  if (im_block) Fehlermeldung(2);
+  if (zu_gross || im_block) return false;
   if (Kopie_schreiben(v, b, c, N) != 0) {
     Schreibfehler();
     return false;
