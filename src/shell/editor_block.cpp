@@ -37,7 +37,9 @@ constexpr const char* Einzug = "     ";
 bool Markiert() { return Block_Von != Nicht_gesetzt && Block_Bis != Nicht_gesetzt; }
 
 // The marks name lines of a file of n records, in order.
-bool Block_gueltig(int64_t n) { return Markiert() && 0 <= Block_Von && Block_Von <= Block_Bis && Block_Bis < n; }
+bool Block_gueltig(int64_t n) {
+  return Markiert() && 0 <= Block_Von && Block_Von <= Block_Bis && Block_Bis < n;
+}
 
 void Marken_entfernen() { Block_Von = Block_Bis = Nicht_gesetzt; }
 
@@ -298,7 +300,9 @@ void Zeileneditor::Ueb_1() {
   if (!Pruefen_zuerst()) return;
   const bool ausfuhr = Block_gueltig(Dateigroesse());
   Dateiauswahl auswahl;
-  auswahl.titel = ausfuhr ? "Neu" : "\xD6" "ffnen";
+  auswahl.titel = ausfuhr ? "Neu"
+                          : "\xD6"
+                            "ffnen";
   auswahl.filter = "WBP -  Wissensbasen ORVEK|*.wbp";
   auswahl.ordner = Ordner_von(Programmdatei.pfad());
   const std::string gewaehlt =

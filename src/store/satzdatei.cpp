@@ -99,7 +99,8 @@ int Satzdatei::erstellen(const std::string& pfad) {
 int Satzdatei::anlegen(const std::string& pfad) {
   schliessen();
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  if (fd < 0)
+    return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
   fd_ = fd;
   modus_ = Modus::Lesen_Schreiben;
   pfad_ = pfad;

@@ -160,8 +160,8 @@ TEST_F(Block_Qt, Druck_von_63_und_64_Zeilen_ins_PDF) {
     ASSERT_TRUE(QFileInfo::exists(pdf));
 
     const QString info = Ausgabe("pdfinfo", {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(
-        QStringLiteral("Pages:\\s+%1\\n").arg(zeilen == 63 ? 1 : 2))))
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(zeilen == 63 ? 1 : 2))))
         << info.toStdString();
     const QStringList seite1 =
         Ausgabe("pdftotext", {"-f", "1", "-l", "1", "-layout", pdf, "-"}).split('\n');
@@ -172,16 +172,15 @@ TEST_F(Block_Qt, Druck_von_63_und_64_Zeilen_ins_PDF) {
     EXPECT_EQ(belegt.size(), 63);
     // Three empty lines on top: the first block line is the fourth line.
     const QString box = Ausgabe("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    const auto wort =
-        QRegularExpression("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" "
-                           "yMax=\"([0-9.]+)\">K<")
-            .match(box);
+    const auto wort = QRegularExpression(
+                          "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" "
+                          "yMax=\"([0-9.]+)\">K<")
+                          .match(box);
     ASSERT_TRUE(wort.hasMatch()) << box.toStdString();
     const QRectF bereich = qt::Aktueller_drucker().pageRect(QPrinter::Point);
     // 10 pt Liberation Mono: 6 pt a column, 11.33 pt a line.
     EXPECT_NEAR(wort.captured(1).toDouble(), bereich.left() + 5 * 6.0, 2);
-    EXPECT_NEAR(wort.captured(2).toDouble(), bereich.top() + 3 * 11.33 + 10 * 0.833 + 10 * 0.3,
-                3);
+    EXPECT_NEAR(wort.captured(2).toDouble(), bereich.top() + 3 * 11.33 + 10 * 0.833 + 10 * 0.3, 3);
     if (zeilen == 64) {
       const QStringList seite2 = Ausgabe("pdftotext", {"-f", "2", "-l", "2", pdf, "-"})
                                      .split('\n')

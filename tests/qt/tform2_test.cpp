@@ -198,8 +198,8 @@ TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
   Oeffnen({"U FARBE (50) x hell", "K"});
   qt::TForm2 f(nullptr, programm);
   // Unmarked: insert, transfer and "Von"; no continued search yet.
-  for (QPushButton* k : {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Drucken_1, f.Bis_1, f.Aus_1,
-                         f.Weitersuchen})
+  for (QPushButton* k :
+       {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Drucken_1, f.Bis_1, f.Aus_1, f.Weitersuchen})
     EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
   for (QPushButton* k : {f.Einfuegen, f.Ueb_1, f.Von_1})
     EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();

@@ -89,7 +89,8 @@ struct Modell {
     if (zu_gross || im_block) return false;
     const int n = b - v + 1, alt = N();
     z.insert(z.end(), static_cast<size_t>(n), " ");
-    for (int i = alt - 1; i >= c + 1; --i) z[static_cast<size_t>(i + n)] = z[static_cast<size_t>(i)];
+    for (int i = alt - 1; i >= c + 1; --i)
+      z[static_cast<size_t>(i + n)] = z[static_cast<size_t>(i)];
     if (v > c) {
       v += n;
       b += n;
@@ -294,6 +295,7 @@ TEST_F(Block_Test, Kopieren_Verschieben_Loeschen_Beispiele) {
     int aktuell;  // 1-based
     std::vector<int> meldungen;
     int kopie_von, kopie_bis;  // 0-based, after a copy
+    // clang-format off
   } faelle[] = {
       {"copy 4..6 behind 10", 20, 4, 6, 10, Op::Kopieren,
        Zeilen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}),
@@ -329,6 +331,7 @@ TEST_F(Block_Test, Kopieren_Verschieben_Loeschen_Beispiele) {
        Zeilen({1, 2, 3, 4, 5, 6, 7}), 7, {}, 0, 0},
       {"delete every line", 4, 1, 4, 3, Op::Loeschen, {}, 1, {}, 0, 0},
   };
+  // clang-format on
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
     Globale_zuruecksetzen();
@@ -495,9 +498,9 @@ TEST_F(Block_Test, Zufaellige_Befehle_wie_das_Vektormodell) {
         case 7: {
           if (markiert) {
             was = "export";
-            const std::string neu = (ordner / ("aus" + std::to_string(saat) + "_" +
-                                               std::to_string(schritt) + ".wbp"))
-                                        .string();
+            const std::string neu =
+                (ordner / ("aus" + std::to_string(saat) + "_" + std::to_string(schritt) + ".wbp"))
+                    .string();
             sp.dateiantworten.push_back(neu);
             e.Ueb_1();
             const std::string geschrieben = neu.substr(0, neu.size() - 4) + ".WBP";
@@ -632,6 +635,7 @@ TEST_F(Block_Test, Import_Faelle) {
     std::vector<std::string> danach;
     int aktuell;
     std::vector<int> meldungen;
+    // clang-format off
   } faelle[] = {
       {"behind the current line, found in another case", Nummeriert(4), 1,
        (ordner / "QUELLE.WBP").string(),
@@ -646,6 +650,7 @@ TEST_F(Block_Test, Import_Faelle) {
        {102}},
       {"a folder", Nummeriert(3), 1, (ordner / "ordner.wbp").string(), Nummeriert(3), 1, {102}},
   };
+  // clang-format on
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
     sp.meldungen.clear();
@@ -658,7 +663,9 @@ TEST_F(Block_Test, Import_Faelle) {
     sp.dateiantworten.push_back(f.gewaehlt);
     e.Ueb_1();
     ASSERT_EQ(sp.oeffnen_dialoge.size(), 1u);
-    EXPECT_EQ(sp.oeffnen_dialoge[0].titel, "\xD6" "ffnen");
+    EXPECT_EQ(sp.oeffnen_dialoge[0].titel,
+              "\xD6"
+              "ffnen");
     EXPECT_EQ(sp.oeffnen_dialoge[0].filter, "WBP -  Wissensbasen ORVEK|*.wbp");
     EXPECT_EQ(Saetze(), f.danach);
     EXPECT_EQ(Aktuelle_Zeile, f.aktuell);
