@@ -283,6 +283,39 @@ TEST_F(Block_Test, Marke_in_leerer_Datei_und_nach_verweigerter_Zeile) {
   EXPECT_EQ(Saetze()[0].substr(0, 5), "K neu");
 }
 
+TEST_F(Block_Test, Verweigerte_Zeile_haelt_jeden_Blockbefehl_auf) {
+  Oeffnen(Nummeriert(6));
+  const std::string vorher = Bytes(datei);
+  struct Fall {
+    const char* name;
+    void (Zeileneditor::*befehl)();
+  } faelle[] = {
+      {"Kopieren", &Zeileneditor::Kopieren_1}, {"Verschieben", &Zeileneditor::Verschieben_1},
+      {"Loeschen", &Zeileneditor::Loeschen_1}, {"Ueb", &Zeileneditor::Ueb_1},
+      {"Drucken", &Zeileneditor::Drucken_1},   {"Aus", &Zeileneditor::Aus_1},
+      {"Bis", &Zeileneditor::Bis_1},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    sp.meldungen.clear();
+    Zeileneditor e(programm);
+    Markieren(e, 2, 4);
+    ASSERT_TRUE(e.Rollen(5));
+    e.Eingabe("Q kein Befehl");
+    sp.dateiantworten.push_back((ordner / "teil.wbp").string());
+    (e.*f.befehl)();
+    EXPECT_EQ(Meldungstexte(), std::vector<std::string>{"Ihre Programmzeile ist Fehlerhaft"});
+    EXPECT_EQ(Bytes(datei), vorher);
+    EXPECT_EQ(Block_Von, 1);
+    EXPECT_EQ(Block_Bis, 3);
+    EXPECT_EQ(Aktuelle_Zeile, 5);
+    EXPECT_EQ(e.Feldtext(), "Q kein Befehl");
+    sp.dateiantworten.clear();
+  }
+  EXPECT_TRUE(sp.speichern_dialoge.empty());
+  EXPECT_TRUE(sp.drucker.auftraege.empty());
+}
+
 // ============================================================ the Part's examples
 
 TEST_F(Block_Test, Kopieren_Verschieben_Loeschen_Beispiele) {
@@ -587,6 +620,12 @@ TEST_F(Block_Test, Export_in_neue_Datei) {
   EXPECT_EQ(Block_Von, 0);
   EXPECT_EQ(Block_Bis, 0);
   EXPECT_TRUE(sp.meldungen.empty());
+
+  // A short name without an extension gets one; nothing is cut from it.
+  sp.dateiantworten.push_back((ordner / "x").string());
+  e.Ueb_1();
+  EXPECT_TRUE(sp.meldungen.empty());
+  EXPECT_EQ(Saetze_von((ordner / "x.WBP").string()), Zeilen({1}));
 }
 
 TEST_F(Block_Test, Export_auf_vorhandene_oder_unmoegliche_Namen) {
@@ -670,7 +709,10 @@ TEST_F(Block_Test, Import_Faelle) {
     EXPECT_EQ(Saetze(), f.danach);
     EXPECT_EQ(Aktuelle_Zeile, f.aktuell);
     EXPECT_EQ(Meldungstexte(), Texte_fuer(f.meldungen));
-    if (f.meldungen.empty()) {
+    if (!f.meldungen.empty()) {
+      // Message 102 leaves the half-marked state as it was.
+      EXPECT_EQ(Block_Von, f.zeile);
+    } else {
       EXPECT_EQ(Block_Von, X);
       EXPECT_EQ(e.Feldtext(), f.danach.empty() ? "" : f.danach[static_cast<size_t>(f.aktuell)]);
     }
