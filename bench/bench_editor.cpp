@@ -1,6 +1,7 @@
 // The line editor on a file at the line limit: Enter on the first line
-// (every record behind it moves up by one) and a search for a word that the
-// file does not hold (every record is read).
+// (every record behind it moves up by one), a search for a word that the
+// file does not hold (every record is read), and the copy of a block of
+// 1,000 lines near the top (every record behind it moves up by 1,000).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -87,5 +88,43 @@ void BM_Suche_nach_einem_fehlenden_Wort(benchmark::State& state) {
   Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Suche_nach_einem_fehlenden_Wort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Block_von_1000_Zeilen_oben_kopieren(benchmark::State& state) {
+  skript::Skriptplattform sp;
+  Globale_zuruecksetzen();
+  Editor_zuruecksetzen();
+  constexpr int Block = 1000;
+  // The copy brings the file to the line limit of 500,001 lines.
+  const int zeilen = Zeilenlimit - Block;
+  const std::string pfad = Datei(zeilen);
+  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Lines 11 .. 1010 behind line 10.
+    Editorposition = 10;
+    Zeileneditor e("/tmp/orvekpro");
+    e.Von_1();
+    e.Editorposition_aktualisieren(Block - 1);
+    e.Bis_1();
+    e.Editorposition_aktualisieren(-Block);
+    state.ResumeTiming();
+    e.Kopieren_1();
+    state.PauseTiming();
+    int64_t n = 0;
+    if (Programmdatei.anzahl(n) != 0 || n != Zeilenlimit || Aktuelle_Zeile != 9 + Block ||
+        !sp.meldungen.empty())
+      std::abort();
+    // Back to the file as it was: the copy goes again.
+    if (Programmdatei.verschieben(10 + Block, zeilen - 10, 10) != 0 ||
+        Programmdatei.kuerzen(zeilen) != 0)
+      std::abort();
+    state.ResumeTiming();
+  }
+  state.counters["Zeilen"] = zeilen;
+  Programmdatei.schliessen();
+  std::filesystem::remove(pfad);
+  Globale_zuruecksetzen();
+}
+BENCHMARK(BM_Block_von_1000_Zeilen_oben_kopieren)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -278,6 +278,15 @@ int main(int argc, char** argv) {
       editor.Suchen->click();
       Foto(editor, "editor.png");
     }
+    // A marked block: its lines in red, the block buttons enabled.
+    orvek::Editorposition = 6;
+    {
+      orvek::qt::TForm2 editor(&fenster, programm, QSize(1024, 768));
+      editor.Von_1->click();
+      editor.Logik().Editorposition_aktualisieren(4);
+      editor.Bis_1->click();
+      Foto(editor, "editor_block.png");
+    }
     fenster.Logik().SchliesenClick();
   }
   {

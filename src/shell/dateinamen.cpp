@@ -66,6 +66,14 @@ std::string WBB_Name_fuer(const std::string& dateiname) {
   return vorhanden.empty() ? name : vorhanden;
 }
 
+std::string WBP_Name_fuer(const std::string& gewaehlt) {
+  const size_t punkt = Endungspunkt(gewaehlt);
+  const std::string name =
+      (punkt == std::string::npos ? gewaehlt : gewaehlt.substr(0, punkt)) + ".WBP";
+  std::string vorhanden = Eintrag_beliebiger_Schreibung(name, false);
+  return vorhanden.empty() ? name : vorhanden;
+}
+
 std::string Startdatei_waehlen(const std::string& programmpfad) {
   if (std::string neben = Laufdatei_vorhanden(programmpfad); !neben.empty()) return neben;
   plattform::Dateiauswahl auswahl;

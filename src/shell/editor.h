@@ -16,6 +16,16 @@
 
 namespace orvek {
 
+// What the window adds to the model: the progress window of the block
+// print, shown while the print pumps messages (only its "Abbruch" is
+// reachable meanwhile).
+class Editoransicht {
+ public:
+  virtual ~Editoransicht() = default;
+  virtual void Fortschritt_zeigen() {}
+  virtual void Fortschritt_schliessen() {}
+};
+
 // The editor's own state; it outlives the window (Aktuelle_Zeile is where
 // the next window would stand if Editorposition did not say otherwise).
 extern int Aktuelle_Zeile;  // 0-based record number of Programmdatei
@@ -75,6 +85,7 @@ class Zeileneditor {
   // marks, the search text and the stores 2 and 3. `programmpfad` is the
   // native path of the running program (the help documents lie beside it).
   explicit Zeileneditor(std::string programmpfad);
+  void Ansicht_setzen(Editoransicht* ansicht) { ansicht_ = ansicht; }
 
   // ---- display
   const Editoranzeige& Anzeige() const { return anzeige_; }
@@ -120,6 +131,27 @@ class Zeileneditor {
   // ---- insert a line "K" behind the current one
   void Einfuegen();
 
+  // ---- blocks, transfer and print (editor_block.cpp); each commits first
+  // The marks: "Von" on the current line, "Bis" (the block runs from the
+  // smaller to the larger line), "Aus".
+  void Von_1();
+  void Bis_1();
+  void Aus_1();
+  // The buttons: the operation under the hourglass, then the unmarked state.
+  void Kopieren_1();
+  void Verschieben_1();
+  void Loeschen_1();
+  // Marked: writes the block into a new ".WBP" file. Otherwise: inserts all
+  // lines of a ".WBP" file behind the current line.
+  void Ueb_1();
+  // Prints the marked block with the progress window's abort.
+  void Drucken_1();
+  // The operations on the marked block; false when refused (messages 1
+  // and 2) or when the file could not be changed (then it is as it was).
+  bool Kopieren();
+  bool Verschieben();
+  bool Loeschen();
+
   // ---- ways out
   void Schliessen();
   void Abbruch();
@@ -160,8 +192,12 @@ class Zeileneditor {
   void Abschnitt(int richtung);
   void Verlassen(bool starten);
   void Ersetzen(std::string_view text);
+  void Blockende();
+  void Exportieren(const std::string& name);
+  void Importieren(const std::string& name);
 
   std::string programmpfad_;
+  Editoransicht* ansicht_ = nullptr;
   Editoranzeige anzeige_;
   std::string feld_;
   bool geaendert_ = false;

@@ -29,6 +29,10 @@ std::string Startdatei_waehlen(const std::string& programmpfad);
 // the last four characters, followed by ".WBB"; an entry of the folder whose
 // name differs from that only in case is taken instead.
 std::string WBB_Name_fuer(const std::string& dateiname);
+// The file of the editor's transfer: the chosen name with its extension
+// replaced by ".WBP" (appended when it has none); an entry of the folder
+// whose name differs from that only in case is taken instead.
+std::string WBP_Name_fuer(const std::string& gewaehlt);
 
 class Hauptansicht {
  public:

@@ -96,6 +96,17 @@ int Satzdatei::erstellen(const std::string& pfad) {
   return EA_OK;
 }
 
+int Satzdatei::anlegen(const std::string& pfad) {
+  schliessen();
+  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0)
+    return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  fd_ = fd;
+  modus_ = Modus::Lesen_Schreiben;
+  pfad_ = pfad;
+  return EA_OK;
+}
+
 int Satzdatei::schliessen() {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   int r = ::close(fd_);

@@ -19,6 +19,7 @@ enum Ein_Ausgabe_Ergebnis : int {
   EA_DATEI_FEHLT = 2,
   EA_PFAD_FEHLT = 3,
   EA_ZUGRIFF_VERWEIGERT = 5,
+  EA_DATEI_VORHANDEN = 80,   // a new file's name is taken
   EA_LESEFEHLER = 100,       // read past the end or failed read
   EA_SCHREIBFEHLER = 101,    // failed or short write (disk full)
   EA_NICHT_OFFEN = 103,
@@ -63,6 +64,9 @@ class Satzdatei {
   int oeffnen(const std::string& pfad, Modus modus);
   // Creates the file, or empties an existing one (Rewrite); opened read/write.
   int erstellen(const std::string& pfad);
+  // Creates a new file, opened read/write; EA_DATEI_VORHANDEN when the name
+  // is taken, also by a symbolic link (which is not followed).
+  int anlegen(const std::string& pfad);
   int schliessen();
   bool offen() const { return fd_ >= 0; }
   bool beschreibbar() const { return offen() && modus_ == Modus::Lesen_Schreiben; }

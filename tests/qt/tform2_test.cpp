@@ -199,11 +199,12 @@ TEST_F(Editor_Qt, Tippen_endet_bei_82_Zeichen_Eingefuegtes_an_der_Zeilenschaltun
 TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
   Oeffnen({"U FARBE (50) x hell", "K"});
   qt::TForm2 f(nullptr, programm);
-  // The block commands are not there yet.
-  for (QPushButton* k : {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Ueb_1, f.Drucken_1, f.Von_1,
-                         f.Bis_1, f.Aus_1, f.Weitersuchen})
+  // Unmarked: insert, transfer and "Von"; no continued search yet.
+  for (QPushButton* k :
+       {f.Verschieben_1, f.Loeschen_1, f.Kopieren_1, f.Drucken_1, f.Bis_1, f.Aus_1, f.Weitersuchen})
     EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
-  EXPECT_TRUE(f.Einfuegen->isEnabled());
+  for (QPushButton* k : {f.Einfuegen, f.Ueb_1, f.Von_1})
+    EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
   EXPECT_EQ(f.So_Zei_P[1]->text(), QStringLiteral("\u00BB"));
   // The buttons take no focus, so the selection survives the click.
   f.show();

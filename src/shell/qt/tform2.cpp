@@ -21,14 +21,15 @@
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
 #include "shell/qt/bilder.h"
+#include "shell/qt/tform3.h"
 
 namespace orvek::qt {
 
 namespace {
 
-// The block, transfer and print commands are not part of this program yet:
-// their buttons stay disabled.
-constexpr bool Blockbefehle_vorhanden = false;
+// The block, transfer and print commands are there: their buttons follow
+// the marks.
+constexpr bool Blockbefehle_vorhanden = true;
 
 constexpr int Entwurf_Breite = 644, Entwurf_Hoehe = 382;
 constexpr int Zeilenbreite = 618;  // the lines and the edit field, up to the scroll bar
@@ -130,7 +131,6 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
     connect(k, &QPushButton::clicked, this, [this, befehl] { Befehl(befehl); });
     return k;
   };
-  auto nichts = [] {};
 
   Label1 = beschriftung(QStringLiteral("Zeile"), "Label1", 8, 232, 45);
   Label2 = beschriftung(QStringLiteral("Block"), "Label2", 8, 256, 45);
@@ -140,11 +140,16 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
   Label6 = beschriftung(QStringLiteral("Block"), "Label6", 8, 352, 45);
   Einfuegen = knopf(QStringLiteral("Einf\u00FCgen"), "Einfuegen", 55, 232, 105, 17,
                     [this] { logik_.Einfuegen(); });
-  Verschieben_1 = knopf(QStringLiteral("Verschieben"), "Verschieben_1", 55, 256, 105, 17, nichts);
-  Loeschen_1 = knopf(QStringLiteral("L\u00F6schen"), "Loeschen_1", 55, 280, 105, 17, nichts);
-  Kopieren_1 = knopf(QStringLiteral("Kopieren"), "Kopieren_1", 55, 304, 105, 17, nichts);
-  Ueb_1 = knopf(QStringLiteral("\u00DCbertragen"), "Ueb_1", 55, 328, 105, 17, nichts);
-  Drucken_1 = knopf(QStringLiteral("Drucken"), "Drucken_1", 55, 352, 105, 17, nichts);
+  Verschieben_1 = knopf(QStringLiteral("Verschieben"), "Verschieben_1", 55, 256, 105, 17,
+                        [this] { logik_.Verschieben_1(); });
+  Loeschen_1 = knopf(QStringLiteral("L\u00F6schen"), "Loeschen_1", 55, 280, 105, 17,
+                     [this] { logik_.Loeschen_1(); });
+  Kopieren_1 = knopf(QStringLiteral("Kopieren"), "Kopieren_1", 55, 304, 105, 17,
+                     [this] { logik_.Kopieren_1(); });
+  Ueb_1 = knopf(QStringLiteral("\u00DCbertragen"), "Ueb_1", 55, 328, 105, 17,
+                [this] { logik_.Ueb_1(); });
+  Drucken_1 = knopf(QStringLiteral("Drucken"), "Drucken_1", 55, 352, 105, 17,
+                    [this] { logik_.Drucken_1(); });
 
   In_Ablage = beschriftung(QStringLiteral("In Ablage"), "In_Ablage", 176, 232, 85);
   Aus_Ablage = beschriftung(QStringLiteral("Aus Ablage"), "Aus_Ablage", 176, 256, 85);
@@ -187,9 +192,9 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
               ("So_Zei_P" + std::to_string(i + 1)).c_str(), x, y, 15, 15,
               [this, i] { logik_.Sonderzeichen(i + 1); });
   }
-  Von_1 = knopf(QStringLiteral("Von"), "Von_1", 449, 232, 57, 25, nichts);
-  Bis_1 = knopf(QStringLiteral("Bis"), "Bis_1", 449, 256, 57, 25, nichts);
-  Aus_1 = knopf(QStringLiteral("Aus"), "Aus_1", 449, 281, 57, 25, nichts);
+  Von_1 = knopf(QStringLiteral("Von"), "Von_1", 449, 232, 57, 25, [this] { logik_.Von_1(); });
+  Bis_1 = knopf(QStringLiteral("Bis"), "Bis_1", 449, 256, 57, 25, [this] { logik_.Bis_1(); });
+  Aus_1 = knopf(QStringLiteral("Aus"), "Aus_1", 449, 281, 57, 25, [this] { logik_.Aus_1(); });
   Hilfe_1 = knopf(QStringLiteral("Hilfe   (Allgemein)"), "Hilfe_1", 376, 312, 130, 25,
                   [this] { logik_.Hilfe(Hilfeknopf::Allgemein); });
   Button1 = knopf(QStringLiteral("Hilfe zu Befehlen"), "Button1", 376, 344, 130, 25,
@@ -221,10 +226,24 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
   // used on it.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
+  logik_.Ansicht_setzen(this);
   Anzeigen();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() { logik_.Ansicht_setzen(nullptr); }
+
+void TForm2::Fortschritt_zeigen() {
+  fortschritt_ = std::make_unique<TForm3>(this);
+  // While the print pumps messages only its "Abbruch" is reachable.
+  fortschritt_->setWindowModality(Qt::ApplicationModal);
+  fortschritt_->show();
+}
+
+void TForm2::Fortschritt_schliessen() {
+  if (!fortschritt_) return;
+  fortschritt_->close();
+  fortschritt_.reset();
+}
 
 void TForm2::Ausfuehren() {
   setWindowModality(Qt::ApplicationModal);

@@ -3,13 +3,14 @@
 // through application modality and a local event loop; Escape does nothing,
 // and closing the window acts as "Schließen". The buttons take no focus, so
 // that the edit field keeps its selection for the character and store
-// buttons. The block, transfer and print buttons are there and stay
-// disabled until those commands exist.
+// buttons. While the block print runs, its progress window (TForm3) is the
+// only window that takes input.
 #include <QEventLoop>
 #include <QSize>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/editor.h"
@@ -21,8 +22,12 @@ class QPushButton;
 class QScrollBar;
 
 namespace orvek::qt {
+class TForm3;
+}
 
-class TForm2 : public QWidget {
+namespace orvek::qt {
+
+class TForm2 : public QWidget, public Editoransicht {
   Q_OBJECT
  public:
   // `bildschirm` is the screen size that decides the window's class and
@@ -34,6 +39,8 @@ class TForm2 : public QWidget {
   void Ausfuehren();
   Zeileneditor& Logik() { return logik_; }
   const Editormass& Mass() const { return mass_; }
+  // The progress window while the block prints; null otherwise.
+  TForm3* Fortschritt() const { return fortschritt_.get(); }
 
   std::array<QLabel*, 2 * Editor_Nachbarn> Text{};  // Text1 .. Text7, Text9 .. Text15
   QLineEdit* Edit8;
@@ -50,6 +57,8 @@ class TForm2 : public QWidget {
   QPushButton *Anfang, *Minus_1, *Plus_1, *Ende;
 
  protected:
+  void Fortschritt_zeigen() override;
+  void Fortschritt_schliessen() override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
@@ -67,6 +76,7 @@ class TForm2 : public QWidget {
 
   Zeileneditor logik_;
   Editormass mass_;
+  std::unique_ptr<TForm3> fortschritt_;
   QEventLoop schleife_;
   bool fertig_ = false;
   int radrest_ = 0;
