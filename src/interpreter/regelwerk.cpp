@@ -166,14 +166,28 @@ void TForm5::Suchen(bool Pruefe_Regel, int Position) {
 
 void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(Speicherpos)); }
 
+void TForm5::Ausloeser_aufbauen() {
+  ausloeser_.clear();
+  ausloeser_von_ = Letzte_Programmzeile + 1;
+  ausloeser_bis_ = Variablen_Basis;
+  for (int i = ausloeser_von_; i <= ausloeser_bis_; ++i) {
+    const std::string_view t = Wissensbasis_Feld[i];
+    Regelkopf a{{}, i};
+    a.name.fill(' ');
+    if (t.size() > 2) t.substr(2, a.name.size()).copy(a.name.data(), a.name.size());
+    ausloeser_.push_back(a);
+  }
+  std::stable_sort(ausloeser_.begin(), ausloeser_.end(), Regelkopf_vor);
+}
+
 void TForm5::Aufgaben_fuer(std::string_view eintrag) {
   Slots_leeren();
   if (Letzte_Programmzeile + 1 > Variablen_Basis) return;  // no task lines
   const std::string name = Spalten(eintrag, 1, 30);
   const std::string wert = Spalten(eintrag, 32, 61);
-  for (int i = Letzte_Programmzeile + 1; i <= Variablen_Basis; ++i) {
+  auto pruefen = [&](int i) {
     const std::string t = Wissensbasis_Feld.zeile(i);
-    if (!Spalten_gleich(t, 3, 32, name)) continue;
+    if (!Spalten_gleich(t, 3, 32, name)) return;
     bool treffer = false;
     switch (Spalte(t, 39)) {
       case '.': treffer = Spalten_gleich(t, 41, 70, wert); break;
@@ -187,11 +201,23 @@ void TForm5::Aufgaben_fuer(std::string_view eintrag) {
         break;
       default: break;
     }
-    if (!treffer) continue;
+    if (!treffer) return;
     const int slot = Slot_von(Spalte(t, 1));
     int zeile = 0;
     if (slot >= 0 && Ganzzahl_lesen(Spalten(t, 33, 38), zeile) == 0) Aufgabenfeld[slot] = zeile;
+  };
+  if (Ohne_Indizes) {
+    for (int i = Letzte_Programmzeile + 1; i <= Variablen_Basis; ++i) pruefen(i);
+    return;
   }
+  // Only the trigger entries of this name, in their order.
+  if (ausloeser_von_ != Letzte_Programmzeile + 1 || ausloeser_bis_ != Variablen_Basis)
+    Ausloeser_aufbauen();
+  Regelkopf gesucht{{}, 0};
+  std::copy(name.begin(), name.end(), gesucht.name.begin());
+  const auto [von, bis] =
+      std::equal_range(ausloeser_.begin(), ausloeser_.end(), gesucht, Regelkopf_vor);
+  for (auto a = von; a != bis; ++a) pruefen(a->k);
 }
 
 void TForm5::Alle_Funktionen() {
@@ -343,7 +369,10 @@ void TForm5::Regelwerk() {
   } aufraeumen{*this};
 
   if (!Einrichten()) return;
-  if (!Ohne_Indizes) Regelkoepfe_aufbauen();
+  if (!Ohne_Indizes) {
+    Regelkoepfe_aufbauen();
+    Ausloeser_aufbauen();
+  }
   for (;;) {
     Klausel_gesp = false;
     bool neuer_durchgang = false;

@@ -136,6 +136,11 @@ class TForm5 {
   };
   std::vector<Regelkopf> regelkoepfe_;
   static bool Regelkopf_vor(const Regelkopf& a, const Regelkopf& b);
+  // The trigger entries by name (columns 3-32) and array index, sorted; built
+  // for the trigger area between the two bounds.
+  void Ausloeser_aufbauen();
+  std::vector<Regelkopf> ausloeser_;
+  int ausloeser_von_ = -1, ausloeser_bis_ = -1;
   int zieltiefe_ = 1;
   bool operand_fehlt_ = false;  // the last fetch reported error 3
   std::mt19937_64 zufall_;
