@@ -289,7 +289,9 @@ class Aufgabengenerator {
           q.push_back("J +K M ++T");
           break;
         default:
-          q.push_back("J ++ZIELE{1} . ersetzt");
+          // Now and then the end of the run, or its restart, in a task.
+          q.push_back(Zahl(12) == 0 ? (Zahl(2) ? "J +X E +X" : "J +X N +X")
+                                    : "J ++ZIELE{1} . ersetzt");
       }
     }
   }
