@@ -79,14 +79,6 @@ bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s) {
   return true;
 }
 
-// Columns von..bis of z into ziel, blank-padded, reusing its storage.
-void Spalten_in(std::string& ziel, std::string_view z, int von, int bis) {
-  const size_t breite = static_cast<size_t>(bis - von + 1);
-  const size_t ab = static_cast<size_t>(von - 1);
-  ziel.assign(ab < z.size() ? z.substr(ab, breite) : std::string_view());
-  ziel.resize(breite, ' ');
-}
-
 bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }

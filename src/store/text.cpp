@@ -1,7 +1,10 @@
 #include "store/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace orvek {
 
@@ -92,11 +95,20 @@ char Spalte(std::string_view s, int c) {
 }
 
 std::string Spalten(std::string_view s, int von, int bis) {
-  if (bis < von) return std::string();
   std::string r;
-  r.reserve(static_cast<size_t>(bis - von + 1));
-  for (int c = von; c <= bis; ++c) r += Spalte(s, c);
+  Spalten_in(r, s, von, bis);
   return r;
+}
+
+void Spalten_in(std::string& ziel, std::string_view s, int von, int bis) {
+  ziel.clear();
+  if (bis < von) return;
+  ziel.assign(static_cast<size_t>(int64_t{bis} - von + 1), ' ');
+  // The columns of the range that the text has.
+  const int64_t a = std::max<int64_t>(von, 1);
+  const int64_t b = std::min<int64_t>(bis, static_cast<int64_t>(s.size()));
+  if (a <= b)
+    std::memcpy(ziel.data() + (a - von), s.data() + (a - 1), static_cast<size_t>(b - a + 1));
 }
 
 std::string Kuerzen_auf(std::string_view s, size_t n) {

@@ -38,6 +38,8 @@ char Spalte(std::string_view s, int c);
 // Columns von..bis inclusive, blanks where the text is shorter: always
 // bis - von + 1 characters (empty when bis < von).
 std::string Spalten(std::string_view s, int von, int bis);
+// The same into `ziel`, which keeps its storage; `s` must not be `ziel`.
+void Spalten_in(std::string& ziel, std::string_view s, int von, int bis);
 // Text cut to a record's 83 characters (or any other width).
 std::string Kuerzen_auf(std::string_view s, size_t n = Satzlaenge);
 

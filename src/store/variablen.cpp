@@ -142,7 +142,7 @@ bool Variable_suchen(std::string_view Name) {
   Variablensicherheit = Zweistellig(Spalten(satz, 62, 63));
   Variablenart = Zweistellig(Spalten(satz, 64, 65));
   if (lang) {
-    Variablenwert = Spalten(satz, 32, 61);
+    Spalten_in(Variablenwert, satz, 32, 61);
     const int oben = Stapel_oben();
     for (int k = 2; i + k - 1 <= oben; ++k) {
       std::string_view teil = Wissensbasis_Feld[i + k - 1];
@@ -151,7 +151,7 @@ bool Variable_suchen(std::string_view Name) {
       Variablenwert += Spalten(teil, 32, 61);
     }
   } else {
-    Variablenwert = Spalten(satz, 32, 61);
+    Spalten_in(Variablenwert, satz, 32, 61);
     if (Variablenwert[0] == '(') {
       const std::string w = Rechts_kuerzen(Variablenwert);
       double x = 0;

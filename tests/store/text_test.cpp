@@ -67,6 +67,13 @@ TEST(Text, Spalten_lesen_nie_ausserhalb) {
   EXPECT_EQ(Spalte("AB", 0), ' ');
   EXPECT_EQ(Spalten("ABC", 2, 5), "BC  ");
   EXPECT_EQ(Spalten("ABC", 5, 4), "");
+  // Columns before the first and past the end are blanks.
+  EXPECT_EQ(Spalten("ABC", -1, 2), "  AB");
+  EXPECT_EQ(Spalten("ABC", 4, 6), "   ");
+  EXPECT_EQ(Spalten("", 1, 2), "  ");
+  std::string ziel = "alter Inhalt, lang genug fuer den Speicher";
+  Spalten_in(ziel, "ABCDEF", 3, 4);
+  EXPECT_EQ(ziel, "CD");
   EXPECT_EQ(Pos("CD", "ABCDCD"), 3);
   EXPECT_EQ(Pos("X", "ABC"), 0);
   EXPECT_EQ(Pos("", "ABC"), 0);
