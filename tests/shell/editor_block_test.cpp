@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/dateien.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
@@ -188,10 +189,7 @@ class Block_Test : public ::testing::Test {
     EXPECT_EQ(d.oeffnen(pfad, Satzdatei::Modus::Lesen), 0) << pfad;
     return Saetze(d);
   }
-  static std::string Bytes(const std::string& pfad) {
-    std::ifstream f(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  }
+  static std::string Bytes(const std::string& pfad) { return test::Dateiinhalt(pfad); }
   std::vector<std::string> Meldungstexte() const {
     std::vector<std::string> t;
     for (const auto& m : sp.meldungen) t.push_back(m.text);
