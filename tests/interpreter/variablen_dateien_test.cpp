@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "variablen_hilfe.h"
 
 namespace orvek::test {
@@ -76,18 +77,10 @@ class Dateibefehle : public Variablen_Test {
   // the child's exit code is what `ergebnis` returns there.
   int Im_Kind_mit_Dateigrenze(rlim_t grenze, const std::function<void()>& laufen,
                               const std::function<int()>& ergebnis) {
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit r {grenze, grenze};
-      ::setrlimit(RLIMIT_FSIZE, &r);
+    return test::Im_Kind_mit_Dateigrenze(grenze, [&] {
       laufen();
-      ::_exit(ergebnis());
-    }
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return ergebnis();
+    });
   }
   // The run window's hiding and showing before the result screen.
   std::vector<std::string> Fensterwechsel() const {

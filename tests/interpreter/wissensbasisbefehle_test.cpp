@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "interpreter/aufgaben.h"
 #include "lauf_hilfe.h"
 #include "platform/pfade.h"
@@ -725,23 +726,6 @@ TEST_F(WB_Befehle, ReadingBackNothingStoresAnEmptyText) {
 
 // -------------------------------------------------- failures and limits
 
-// Runs `schritt` in a child process with the file size limited to `grenze`
-// bytes; the child's exit code is what `schritt` returns.
-int Im_Kind_mit_Grenze(off_t grenze, const std::function<int()>& schritt) {
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {
-      static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)
-    };
-    ::setrlimit(RLIMIT_FSIZE, &r);
-    ::_exit(schritt());
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
 TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
   const fs::path p = ordner / "D.WBP";
   std::vector<std::string> z;
@@ -755,7 +739,7 @@ TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
     Nr(100);
     Setzen("++WB_SCHREIBEN", code == 1025 ? "k neu" : "++T");
     Setzen("++T", std::string(100, 'x'));
-    const int r = Im_Kind_mit_Grenze(static_cast<off_t>(vorher.size()) + 40, [this] {
+    const int r = Im_Kind_mit_Dateigrenze(vorher.size() + 40, [this] {
       Schreiben();
       return Fehler() == std::vector<int>{20} ? 0 : 1;
     });

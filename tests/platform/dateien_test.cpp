@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "store/satzdatei.h"
 
@@ -35,17 +36,7 @@ std::string Muster(size_t n) {
 // Runs `aktion` in a child whose writes fail beyond `grenze` bytes of a
 // file (EFBIG instead of SIGXFSZ); returns what the action returned.
 bool Mit_Dateigrenze(rlim_t grenze, const std::function<bool()>& aktion) {
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {grenze, grenze};
-    ::setrlimit(RLIMIT_FSIZE, &r);
-    ::_exit(aktion() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return test::Im_Kind_mit_Dateigrenze(grenze, [&] { return aktion() ? 0 : 1; }) == 0;
 }
 
 class Dateien_Test : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
@@ -240,24 +241,16 @@ TEST_F(Compilieren, Schreibfehler_laesst_die_alte_Laufdatei_und_keine_halbe) {
   const std::string alt = test::Dateiinhalt(ordner / "t.WBB");
   std::vector<std::string> quelle(3000, "F A (99) . ja");
   Oeffnen("t.wbp", quelle);
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{100000, 100000};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
+  const int status = test::Im_Kind_mit_Dateigrenze(100000, [&] {
     fenster.CompilierenClick();
     const auto texte = Texte();
     int code = 0;
     if (texte != std::vector<std::string>{Frage, Misslungen}) code |= 1;
     if (sp.piepse != 1) code |= 2;
     if (ansicht.log != std::vector<std::string>{"zeigen nach 1", "schliessen nach 1"}) code |= 4;
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return code;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(test::Dateiinhalt(ordner / "t.WBB"), alt);
   EXPECT_EQ(Eintraege(), 2u);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
@@ -94,25 +95,13 @@ TEST_F(Ersatzdatei_Test, Ein_Ordner_oder_fehlender_Ordner_wird_abgelehnt) {
 TEST_F(Ersatzdatei_Test, Schreibfehler_laesst_das_Alte_und_keine_Tempdatei) {
   const fs::path ziel = ordner / "gross.wbp";
   Bytes_schreiben(ziel, std::string(100, 'a'));
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
-    int r = -1;
-    {
-      Ersatzdatei e;
-      if (e.beginnen(ziel.string()) != 0) ::_exit(10);
-      const std::string block(8192, 'b');
-      r = e.schreiben(block.data(), block.size());
-    }
-    ::_exit(r == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const int status = test::Im_Kind_mit_Dateigrenze(4096, [&] {
+    Ersatzdatei e;
+    if (e.beginnen(ziel.string()) != 0) return 10;
+    const std::string block(8192, 'b');
+    return e.schreiben(block.data(), block.size()) == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(Dateiinhalt(ziel), std::string(100, 'a'));
   EXPECT_EQ(Eintraege(ordner), 1u);
 }
@@ -228,19 +217,12 @@ TEST_F(Ersatzdatei_Test, Anhaengen_ganz_oder_gar_nicht) {
   }
   EXPECT_EQ(Lesen_alle(p), (std::vector<std::string>{"K 0", "K 1", "K 2", "a", "b"}));
   const std::string vorher = Dateiinhalt(p);
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r{6 * 84 + 10, 6 * 84 + 10};
-    ::setrlimit(RLIMIT_FSIZE, &r);
+  const int status = test::Im_Kind_mit_Dateigrenze(6 * 84 + 10, [&] {
     Satzdatei d;
-    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
-    ::_exit(d.anhaengen({"c", "d"}) == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    return d.anhaengen({"c", "d"}) == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(Dateiinhalt(p), vorher);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -195,21 +196,13 @@ TEST_F(Satzdatei_Test, Einfuegen_in_volle_Platte_laesst_die_Datei_wie_sie_war) {
     EXPECT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
     return Alle(d);
   }();
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    // 48 records are 4032 bytes: the file cannot grow by a whole record.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
+  // 48 records are 4032 bytes: the file cannot grow by a whole record.
+  const int status = test::Im_Kind_mit_Dateigrenze(4096, [&] {
     Satzdatei d;
-    if (d.oeffnen(p, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
-    ::_exit(d.einfuegen(3, "K neu") == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (d.oeffnen(p, Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    return d.einfuegen(3, "K neu") == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
   Satzdatei d;
   ASSERT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
   EXPECT_EQ(Alle(d), vorher);
