@@ -1,13 +1,11 @@
 // Writes the editor's help documents, one per group of command letters
 // ("Regeln.pdf", "Aufgaben.pdf", ...), into a folder.
 //   hilfen_erzeugen zielordner
-#include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <cstdio>
+
+#include "pdf_dokument.h"
 
 namespace {
 
@@ -511,25 +509,8 @@ QString Feste_Blanks(QString html) {
 }
 
 bool Schreiben(const QString& ziel, const Dokument& d) {
-  const QString temp = ziel + QStringLiteral(".neu");
-  {
-    QPdfWriter pdf(temp);
-    pdf.setTitle(QStringLiteral("Orvek - ") + QString::fromUtf8(d.titel));
-    pdf.setCreator(QStringLiteral("Orvek"));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    pdf.setResolution(300);
-    QTextDocument dokument;
-    QFont schrift(QStringLiteral("Liberation Sans"));
-    schrift.setPointSizeF(10.5);
-    dokument.setDefaultFont(schrift);
-    dokument.setHtml(QString::fromUtf8(Stil) + Feste_Blanks(QString::fromUtf8(d.inhalt)));
-    // The page in points: print() scales the layout to the writer's resolution.
-    dokument.setPageSize(pdf.pageLayout().paintRect(QPageLayout::Point).size());
-    dokument.print(&pdf);
-  }
-  QFile::remove(ziel);
-  return QFile::rename(temp, ziel);
+  return Pdf_schreiben(ziel, QString::fromUtf8(d.titel),
+                       QString::fromUtf8(Stil) + Feste_Blanks(QString::fromUtf8(d.inhalt)));
 }
 
 }  // namespace

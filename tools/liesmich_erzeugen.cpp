@@ -1,12 +1,9 @@
 // Writes the main window's help document "liesmich.pdf".
 //   liesmich_erzeugen ziel.pdf
-#include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTextDocument>
 #include <cstdio>
+
+#include "pdf_dokument.h"
 
 namespace {
 
@@ -88,25 +85,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString ziel = QString::fromLocal8Bit(argv[1]);
-  const QString temp = ziel + QStringLiteral(".neu");
-  {
-    QPdfWriter pdf(temp);
-    pdf.setTitle(QStringLiteral("Orvek - liesmich"));
-    pdf.setCreator(QStringLiteral("Orvek"));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    pdf.setResolution(300);
-    QTextDocument dokument;
-    QFont schrift(QStringLiteral("Liberation Sans"));
-    schrift.setPointSizeF(10.5);
-    dokument.setDefaultFont(schrift);
-    dokument.setHtml(QString::fromUtf8(Inhalt));
-    // The page in points: print() scales the layout to the writer's resolution.
-    dokument.setPageSize(pdf.pageLayout().paintRect(QPageLayout::Point).size());
-    dokument.print(&pdf);
-  }
-  QFile::remove(ziel);
-  if (!QFile::rename(temp, ziel)) {
+  if (!Pdf_schreiben(ziel, QStringLiteral("liesmich"), QString::fromUtf8(Inhalt))) {
     std::fprintf(stderr, "%s: nicht geschrieben\n", argv[1]);
     return 1;
   }

@@ -14,6 +14,7 @@
 #include "interpreter/tform5.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
+#include "platform/textgeraet.h"
 #include "store/druckpuffer.h"
 #include "store/globale.h"
 #include "store/hilfen.h"
@@ -66,27 +67,6 @@ std::string Druckbar(std::string s) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return s;
 }
-
-// Lines written one below the other; a full page turns by itself.
-class Textgeraet {
- public:
-  explicit Textgeraet(plattform::Druckauftrag& auftrag)
-      : auftrag_(auftrag), zeilen_(std::max(1, auftrag.Masse().zeilen)) {}
-  void Schreiben(const std::string& text) {
-    if (position_ >= zeilen_) Seitenwechsel();
-    if (!text.empty()) auftrag_.Zeile(position_, text);
-    ++position_;
-  }
-  void Seitenwechsel() {
-    auftrag_.Neue_Seite();
-    position_ = 0;
-  }
-
- private:
-  plattform::Druckauftrag& auftrag_;
-  int zeilen_;
-  int position_ = 0;
-};
 
 // The picture values of one job: place and size in centimetres, the file
 // name as the knowledge base gives it. A picture line keeps what its fields
@@ -174,7 +154,7 @@ void Puffer_drucken(TForm5& Lauf) {
   std::unique_ptr<plattform::Druckauftrag> auftrag =
       plattform::drucker().Auftrag_beginnen(Auftragstitel());
   if (auftrag) {
-    Textgeraet geraet(*auftrag);
+    plattform::Textgeraet geraet(*auftrag);
     auto neue_seite = [&geraet] {
       geraet.Seitenwechsel();
       for (int k = 0; k < Kopfzeilen; ++k) geraet.Schreiben({});

@@ -83,6 +83,19 @@ bool Schreib_alles(int fd, const char* p, size_t n) {
   return true;
 }
 
+// Hands the rest of `fd` to `schreiben(daten, n)` in blocks of
+// Kopierpuffer bytes; false after a read error or a refused block.
+template <class Senke>
+bool Bloecke_weitergeben(int fd, Senke&& schreiben) {
+  std::vector<char> puffer(Kopierpuffer);
+  for (;;) {
+    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
+    if (n < 0) return false;
+    if (n > 0 && !schreiben(puffer.data(), static_cast<size_t>(n))) return false;
+    if (n < static_cast<ssize_t>(puffer.size())) return true;
+  }
+}
+
 // Copies `fd` (from its start) into a new file in the folder of `neu` and
 // gives it the name `neu` only if no entry of that name exists meanwhile.
 bool Kopie_ohne_ersetzen(int fd, mode_t modus, const std::string& neu) {
@@ -91,15 +104,9 @@ bool Kopie_ohne_ersetzen(int fd, mode_t modus, const std::string& neu) {
   const int aus = ::mkostemp(temp.data(), O_CLOEXEC);
   if (aus < 0) return false;
   bool ok = ::fchmod(aus, modus & 07777) == 0;
-  std::vector<char> puffer(Kopierpuffer);
-  while (ok) {
-    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
-    if (n < 0)
-      ok = false;
-    else if (n > 0)
-      ok = Schreib_alles(aus, puffer.data(), static_cast<size_t>(n));
-    if (n < static_cast<ssize_t>(puffer.size())) break;
-  }
+  if (ok)
+    ok = Bloecke_weitergeben(fd,
+                             [aus](const char* p, size_t n) { return Schreib_alles(aus, p, n); });
   if (ok) ok = ::fsync(aus) == 0;
   if (::close(aus) != 0) ok = false;
   if (ok) {
@@ -234,15 +241,9 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
   }
   Ersatzdatei aus;
   if (ok) ok = aus.beginnen(ziel) == EA_OK;
-  std::vector<char> puffer(Kopierpuffer);
-  while (ok) {
-    const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
-    if (n < 0)
-      ok = false;
-    else if (n > 0)
-      ok = aus.schreiben(puffer.data(), static_cast<size_t>(n)) == EA_OK;
-    if (n < static_cast<ssize_t>(puffer.size())) break;
-  }
+  if (ok)
+    ok = Bloecke_weitergeben(
+        fd, [&aus](const char* p, size_t n) { return aus.schreiben(p, n) == EA_OK; });
   ::close(fd);
   if (ok) ok = aus.abschliessen() == EA_OK;
   return ok;

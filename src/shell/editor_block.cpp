@@ -14,6 +14,7 @@
 
 #include "platform/pfade.h"
 #include "platform/plattform.h"
+#include "platform/textgeraet.h"
 #include "shell/editor.h"
 #include "shell/hauptfenster.h"
 #include "store/globale.h"
@@ -130,28 +131,6 @@ int Zeile_nach_Loeschen(int64_t c, int64_t v, int64_t b, int64_t neu) {
 }
 
 // ============================================================ print
-
-// The printer's text device: lines written one below the other; a line
-// that no longer fits on the page begins a new one.
-class Textgeraet {
- public:
-  explicit Textgeraet(Druckauftrag& auftrag)
-      : auftrag_(auftrag), zeilen_(std::max(1, auftrag.Masse().zeilen)) {}
-  void Schreiben(const std::string& text) {
-    if (position_ >= zeilen_) Seitenwechsel();
-    if (!text.empty()) auftrag_.Zeile(position_, text);
-    ++position_;
-  }
-  void Seitenwechsel() {
-    auftrag_.Neue_Seite();
-    position_ = 0;
-  }
-
- private:
-  Druckauftrag& auftrag_;
-  int zeilen_;
-  int position_ = 0;
-};
 
 // Runs `aufraeumen` when the scope ends, also by an exception.
 class Zum_Schluss {

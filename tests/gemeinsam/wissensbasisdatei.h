@@ -1,14 +1,14 @@
 #pragma once
 // Knowledge-base files for tests: lines written as 84-byte records, source
-// lines checked into their run form first, and a fresh temporary folder.
+// lines checked into their run form first. The plain file helpers come
+// with it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gemeinsam/dateien.h"
 #include "store/globale.h"
 #include "store/pruefer.h"
 #include "store/satzdatei.h"
@@ -37,14 +37,6 @@ inline void Quelle_schreiben(const std::string& pfad, const std::vector<std::str
   std::vector<std::string> zeilen;
   for (const auto& q : quelle) zeilen.push_back(Laufform(q));
   Datei_schreiben(pfad, zeilen);
-}
-
-// A new empty folder below the temp folder.
-inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
-  std::string muster = (std::filesystem::temp_directory_path() / (praefix + "_XXXXXX")).string();
-  const char* ordner = ::mkdtemp(muster.data());
-  EXPECT_NE(ordner, nullptr) << muster;
-  return ordner ? std::filesystem::path(ordner) : std::filesystem::path();
 }
 
 }  // namespace orvek::test

@@ -15,29 +15,14 @@
 #include <set>
 #include <sstream>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "variablen_hilfe.h"
 
 namespace orvek::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Inhalt(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Schreiben(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::set<std::string> Namen(const fs::path& ordner) {
-  std::set<std::string> n;
-  for (const auto& e : fs::directory_iterator(ordner)) n.insert(e.path().filename().string());
-  return n;
-}
 
 std::string Muster(size_t n) {
   std::string s(n, '\0');
@@ -92,18 +77,10 @@ class Dateibefehle : public Variablen_Test {
   // the child's exit code is what `ergebnis` returns there.
   int Im_Kind_mit_Dateigrenze(rlim_t grenze, const std::function<void()>& laufen,
                               const std::function<int()>& ergebnis) {
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit r {grenze, grenze};
-      ::setrlimit(RLIMIT_FSIZE, &r);
+    return test::Im_Kind_mit_Dateigrenze(grenze, [&] {
       laufen();
-      ::_exit(ergebnis());
-    }
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return ergebnis();
+    });
   }
   // The run window's hiding and showing before the result screen.
   std::vector<std::string> Fensterwechsel() const {
@@ -158,8 +135,8 @@ TEST_F(Dateibefehle, V_Namensteile_und_Programmpfade) {
 }
 
 TEST_F(Dateibefehle, J_prueft_Dateien_im_Ordner_der_Wissensbasis) {
-  Schreiben(ordner / "Da.txt", "x");
-  Schreiben(koeder / "nur_koeder.txt", "x");
+  Bytes_schreiben(ordner / "Da.txt", "x");
+  Bytes_schreiben(koeder / "nur_koeder.txt", "x");
   fs::create_directory(ordner / "ordner");
   struct Fall {
     std::string name, erwartet;
@@ -190,23 +167,33 @@ TEST_F(Dateibefehle, O_Tabelle) {
     std::string ziel_danach;  // content of ordner/ziel.bin afterwards
   };
   const std::vector<Fall> faelle = {
-      {"missing source", [&] { Schreiben(ordner / "ziel.bin", "alt"); }, "fehlt.bin", "ziel.bin",
-       Flag_1, "alt"},
+      {"missing source", [&] { Bytes_schreiben(ordner / "ziel.bin", "alt"); }, "fehlt.bin",
+       "ziel.bin", Flag_1, "alt"},
       {"source only in the current folder",
-       [&] { Schreiben(koeder / "q.bin", "Koeder"); Schreiben(ordner / "ziel.bin", "alt"); },
+       [&] {
+         Bytes_schreiben(koeder / "q.bin", "Koeder");
+         Bytes_schreiben(ordner / "ziel.bin", "alt");
+       },
        "q.bin", "ziel.bin", Flag_1, "alt"},
-      {"empty source", [&] { Schreiben(ordner / "q.bin", ""); }, "q.bin", "ziel.bin", Flag_0, ""},
-      {"8192 bytes", [&] { Schreiben(ordner / "q.bin", Muster(8192)); }, "q.bin", "ziel.bin",
+      {"empty source", [&] { Bytes_schreiben(ordner / "q.bin", ""); }, "q.bin", "ziel.bin", Flag_0,
+       ""},
+      {"8192 bytes", [&] { Bytes_schreiben(ordner / "q.bin", Muster(8192)); }, "q.bin", "ziel.bin",
        Flag_0, Muster(8192)},
       {"8193 bytes onto an old file",
-       [&] { Schreiben(ordner / "q.bin", Muster(8193)); Schreiben(ordner / "ziel.bin", "alt"); },
+       [&] {
+         Bytes_schreiben(ordner / "q.bin", Muster(8193));
+         Bytes_schreiben(ordner / "ziel.bin", "alt");
+       },
        "q.bin", "ziel.bin", Flag_0, Muster(8193)},
-      {"onto itself in another case", [&] { Schreiben(ordner / "ziel.bin", "selbst"); },
+      {"onto itself in another case", [&] { Bytes_schreiben(ordner / "ziel.bin", "selbst"); },
        "ZIEL.BIN", "ziel.bin", Flag_1, "selbst"},
-      {"onto itself through ./", [&] { Schreiben(ordner / "ziel.bin", "selbst"); },
+      {"onto itself through ./", [&] { Bytes_schreiben(ordner / "ziel.bin", "selbst"); },
        ".\\ziel.bin", "Ziel.Bin", Flag_1, "selbst"},
       {"a folder as source",
-       [&] { fs::create_directory(ordner / "q.bin"); Schreiben(ordner / "ziel.bin", "alt"); },
+       [&] {
+         fs::create_directory(ordner / "q.bin");
+         Bytes_schreiben(ordner / "ziel.bin", "alt");
+       },
        "q.bin", "ziel.bin", Flag_1, "alt"},
   };
   for (const auto& f : faelle) {
@@ -217,7 +204,7 @@ TEST_F(Dateibefehle, O_Tabelle) {
     Laufen({"J +Q . " + f.quelle, "J +Z . " + f.ziel, "J +Q O +Z"});
     EXPECT_TRUE(pf->meldungen.empty());
     EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), f.flag);
-    EXPECT_EQ(Inhalt(ordner / "ziel.bin"), f.ziel_danach);
+    EXPECT_EQ(Dateiinhalt(ordner / "ziel.bin"), f.ziel_danach);
     EXPECT_FALSE(fs::exists(koeder / "ziel.bin"));
     // Hidden while it works, shown again.
     EXPECT_EQ(Fensterwechsel(), (std::vector<std::string>{"verbergen", "zeigen"}));
@@ -225,47 +212,47 @@ TEST_F(Dateibefehle, O_Tabelle) {
 }
 
 TEST_F(Dateibefehle, O_mit_fehlendem_Operanden_ist_Fehler_17) {
-  Schreiben(ordner / "q.bin", "neu");
-  Schreiben(ordner / "ziel.bin", "alt");
+  Bytes_schreiben(ordner / "q.bin", "neu");
+  Bytes_schreiben(ordner / "ziel.bin", "alt");
   Laufen({"J +Q . q.bin", "J +Q O +FEHLT"});
   EXPECT_EQ(Texte(), std::vector<std::string>{"Variable nicht gefunden"});
   EXPECT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 9"});
   EXPECT_FALSE(Wert(Klammer("+DATEIFEHLER")));
-  EXPECT_EQ(Inhalt(ordner / "ziel.bin"), "alt");
+  EXPECT_EQ(Dateiinhalt(ordner / "ziel.bin"), "alt");
 }
 
 TEST_F(Dateibefehle, O_das_beim_Schreiben_scheitert_laesst_das_alte_Ziel) {
-  Schreiben(ordner / "q.bin", Muster(8193));
-  Schreiben(ordner / "ziel.bin", "alter Inhalt");
+  Bytes_schreiben(ordner / "q.bin", Muster(8193));
+  Bytes_schreiben(ordner / "ziel.bin", "alter Inhalt");
   const int flag = Im_Kind_mit_Dateigrenze(
       4096, [&] { Laufen({"J +Q . q.bin", "J +Z . ziel.bin", "J +Q O +Z"}); },
       [&] { return Wert(Klammer("+DATEIFEHLER")) == Flag_1 ? 1 : 0; });
   EXPECT_EQ(flag, 1);
-  EXPECT_EQ(Inhalt(ordner / "ziel.bin"), "alter Inhalt");
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"q.bin", "ziel.bin", "wb.wbp"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "ziel.bin"), "alter Inhalt");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"q.bin", "ziel.bin", "wb.wbp"}));
 }
 
 // ---- U, Ö, / ----
 
 TEST_F(Dateibefehle, U_ersetzt_nie_und_benennt_nur_im_Fall_um) {
-  Schreiben(ordner / "a.txt", "A");
-  Schreiben(ordner / "b.txt", "B");
+  Bytes_schreiben(ordner / "a.txt", "A");
+  Bytes_schreiben(ordner / "b.txt", "B");
   Laufen({"J +A . a.txt", "J +B . b.txt", "J +A U +B"});
   EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), Flag_1);
-  EXPECT_EQ(Inhalt(ordner / "a.txt"), "A");
-  EXPECT_EQ(Inhalt(ordner / "b.txt"), "B");
+  EXPECT_EQ(Dateiinhalt(ordner / "a.txt"), "A");
+  EXPECT_EQ(Dateiinhalt(ordner / "b.txt"), "B");
 
   SetUp();
   Laufen({"J +A . a.txt", "J +B . A.TXT", "J +A U +B"});
   EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), Flag_0);
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"A.TXT", "b.txt", "wb.wbp"}));
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"A.TXT", "b.txt", "wb.wbp"}));
 
   SetUp();
   fs::create_directory(ordner / "Archiv");
   Laufen({"J +A . a.txt", "J +B . archiv\\c.txt", "J +A U +B"});
   EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), Flag_0);
-  EXPECT_EQ(Inhalt(ordner / "Archiv" / "c.txt"), "A");
-  EXPECT_TRUE(Namen(koeder).empty());
+  EXPECT_EQ(Dateiinhalt(ordner / "Archiv" / "c.txt"), "A");
+  EXPECT_TRUE(Eintragsnamen(koeder).empty());
   EXPECT_TRUE(pf->meldungen.empty());
 }
 
@@ -276,23 +263,23 @@ TEST_F(Dateibefehle, U_auf_ein_anderes_Dateisystem) {
     GTEST_SKIP() << "/dev/shm is no other file system here";
   std::string shm = "/dev/shm/oj_XXXXXX";
   ASSERT_NE(::mkdtemp(shm.data()), nullptr);
-  Schreiben(ordner / "a.txt", Muster(20000));
-  Schreiben(fs::path(shm) / "belegt.txt", "B");
+  Bytes_schreiben(ordner / "a.txt", Muster(20000));
+  Bytes_schreiben(fs::path(shm) / "belegt.txt", "B");
   Laufen({"J ++A . a.txt", "J ++B . " + shm + "/belegt.txt", "J ++A U ++B", "J ++C . " + shm + "/a.txt", "J ++A U ++C"});
   EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), Flag_0);
   EXPECT_FALSE(fs::exists(ordner / "a.txt"));
-  EXPECT_EQ(Inhalt(fs::path(shm) / "a.txt"), Muster(20000));
-  EXPECT_EQ(Inhalt(fs::path(shm) / "belegt.txt"), "B");
-  EXPECT_EQ(Namen(shm), (std::set<std::string>{"a.txt", "belegt.txt"}));
+  EXPECT_EQ(Dateiinhalt(fs::path(shm) / "a.txt"), Muster(20000));
+  EXPECT_EQ(Dateiinhalt(fs::path(shm) / "belegt.txt"), "B");
+  EXPECT_EQ(Eintragsnamen(shm), (std::set<std::string>{"a.txt", "belegt.txt"}));
   fs::remove_all(shm);
 }
 
 TEST_F(Dateibefehle, Oe_loescht_nur_beschreibbare_Dateien) {
-  Schreiben(ordner / "weg.txt", "x");
-  Schreiben(ordner / "nurlesen.txt", "x");
+  Bytes_schreiben(ordner / "weg.txt", "x");
+  Bytes_schreiben(ordner / "nurlesen.txt", "x");
   fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
   fs::create_directory(ordner / "ordner");
-  Schreiben(koeder / "koeder.txt", "x");
+  Bytes_schreiben(koeder / "koeder.txt", "x");
   struct Fall {
     std::string name;
     const char* flag;
@@ -306,11 +293,11 @@ TEST_F(Dateibefehle, Oe_loescht_nur_beschreibbare_Dateien) {
     EXPECT_TRUE(pf->meldungen.empty());
     EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), f.flag);
   }
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "ordner", "wb.wbp"}));
-  EXPECT_EQ(Namen(koeder), std::set<std::string>{"koeder.txt"});
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"nurlesen.txt", "ordner", "wb.wbp"}));
+  EXPECT_EQ(Eintragsnamen(koeder), std::set<std::string>{"koeder.txt"});
 
   SetUp();
-  Schreiben(ordner / "bleibt.txt", "x");
+  Bytes_schreiben(ordner / "bleibt.txt", "x");
   Laufen({"J +N . bleibt.txt", "J +N \xD6 +FEHLT"});
   EXPECT_EQ(Texte(), std::vector<std::string>{"Variable nicht gefunden"});
   EXPECT_TRUE(fs::exists(ordner / "bleibt.txt"));
@@ -319,29 +306,29 @@ TEST_F(Dateibefehle, Oe_loescht_nur_beschreibbare_Dateien) {
 TEST_F(Dateibefehle, Maske_loescht_im_genannten_Ordner_nur_Dateien) {
   auto anlegen = [&] {
     for (const char* n : {"a.txt", "B.TXT", "c.doc", "README", "nurlesen.txt"})
-      Schreiben(ordner / n, "x");
+      Bytes_schreiben(ordner / n, "x");
     fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
     fs::create_directory(ordner / "sub.txt");
-    Schreiben(ordner / "sub.txt" / "innen.txt", "x");
-    Schreiben(koeder / "k.txt", "x");
+    Bytes_schreiben(ordner / "sub.txt" / "innen.txt", "x");
+    Bytes_schreiben(koeder / "k.txt", "x");
   };
   anlegen();
   Laufen({"J +M . *.txt", "J +M / +M"});
   EXPECT_TRUE(pf->meldungen.empty());
   EXPECT_FALSE(Wert(Klammer("+DATEIFEHLER")));
-  EXPECT_EQ(Namen(ordner),
+  EXPECT_EQ(Eintragsnamen(ordner),
             (std::set<std::string>{"c.doc", "README", "nurlesen.txt", "sub.txt", "wb.wbp"}));
   EXPECT_TRUE(fs::exists(ordner / "sub.txt" / "innen.txt"));
-  EXPECT_EQ(Namen(koeder), std::set<std::string>{"k.txt"});
+  EXPECT_EQ(Eintragsnamen(koeder), std::set<std::string>{"k.txt"});
 
   SetUp();
   Laufen({"J +M . SUB.TXT\\*.*", "J +M / +M"});
-  EXPECT_TRUE(Namen(ordner / "sub.txt").empty());
+  EXPECT_TRUE(Eintragsnamen(ordner / "sub.txt").empty());
 
   SetUp();
   Laufen({"J +M . *.*", "J +M / +M"});
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "sub.txt"}));
-  EXPECT_EQ(Namen(koeder), std::set<std::string>{"k.txt"});
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"nurlesen.txt", "sub.txt"}));
+  EXPECT_EQ(Eintragsnamen(koeder), std::set<std::string>{"k.txt"});
 
   SetUp();
   Leeren();
@@ -357,40 +344,40 @@ TEST_F(Dateibefehle, Textdatei_Rundreise_mit_genauen_Bytes) {
   Laufen({"J ++T . Gr\xFC\xDF" "e", "J ++T - <RETURN>", "J ++T - Zeile$2", "J ++N . bericht",
           "J ++N 1 ++T", "J ++N 2 ++R"});
   EXPECT_TRUE(pf->meldungen.empty());
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"bericht.TXT", "wb.wbp"}));
-  EXPECT_EQ(Inhalt(ordner / "bericht.TXT"), "Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"bericht.TXT", "wb.wbp"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "bericht.TXT"), "Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
   EXPECT_EQ(Wert("++R"), "Gr\xFC\xDF" "e\r\nZeile 2");
-  EXPECT_TRUE(Namen(koeder).empty());
+  EXPECT_TRUE(Eintragsnamen(koeder).empty());
   EXPECT_EQ(Fensterwechsel(), (std::vector<std::string>{"verbergen", "zeigen"}));
 
   // A name that ends in ".txt" in any case keeps it.
   SetUp();
   Leeren();
   Laufen({"J ++T . eins", "J ++N . Bericht.txt", "J ++N 1 ++T"});
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"Bericht.txt", "wb.wbp"}));
-  EXPECT_EQ(Inhalt(ordner / "Bericht.txt"), "eins\n");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"Bericht.txt", "wb.wbp"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "Bericht.txt"), "eins\n");
 }
 
 TEST_F(Dateibefehle, Textdatei_ueberschreiben_nur_nach_Ja) {
-  Schreiben(ordner / "b.TXT", "alt\n");
+  Bytes_schreiben(ordner / "b.TXT", "alt\n");
   Laufen({"J ++T . neu", "J ++N . b", "J ++N 1 ++T"});  // the scripted answer is No
   ASSERT_EQ(pf->meldungen.size(), 1u);
   EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung!");
   EXPECT_EQ(pf->meldungen[0].text, "Vorhandene Textdatei \xFC" "berschreiben ?");
   EXPECT_EQ(pf->meldungen[0].flags, 0x1024u);
-  EXPECT_EQ(Inhalt(ordner / "b.TXT"), "alt\n");
+  EXPECT_EQ(Dateiinhalt(ordner / "b.TXT"), "alt\n");
 
   SetUp();
   pf->Antwort_fuer("Fehlermeldung!", plattform::ID_YES);
   Laufen({"J ++T . neu", "J ++N . b", "J ++N 1 ++T"});
   EXPECT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung!"});
-  EXPECT_EQ(Inhalt(ordner / "b.TXT"), "neu\n");
+  EXPECT_EQ(Dateiinhalt(ordner / "b.TXT"), "neu\n");
 }
 
 TEST_F(Dateibefehle, Textdatei_Fehler_zeigen_ihre_Meldung) {
   const std::string gespeichert = "Textdatei konnte nicht gespeichert werden !";
   const std::string geladen = "Textdatei konnte nicht geladen werden !";
-  Schreiben(koeder / "k.TXT", "Koeder\n");
+  Bytes_schreiben(koeder / "k.TXT", "Koeder\n");
   fs::create_directory(ordner / "ordner.TXT");
   struct Fall {
     const char* name;
@@ -422,14 +409,14 @@ TEST_F(Dateibefehle, Textdatei_Fehler_zeigen_ihre_Meldung) {
     }
     EXPECT_EQ(Wert("++R"), "vorher");
   }
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"ordner.TXT", "wb.wbp"}));
-  EXPECT_EQ(Inhalt(koeder / "k.TXT"), "Koeder\n");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"ordner.TXT", "wb.wbp"}));
+  EXPECT_EQ(Dateiinhalt(koeder / "k.TXT"), "Koeder\n");
 }
 
 TEST_F(Dateibefehle, Textdatei_groesser_als_der_freie_Stapel_wird_nicht_geladen) {
   // An array of 1 + 2 * 40 records: some 60 free entries of 30 characters.
-  Schreiben(ordner / "gross.txt", std::string(3000, 'g'));
-  Schreiben(ordner / "klein.txt", std::string(600, 'k'));
+  Bytes_schreiben(ordner / "gross.txt", std::string(3000, 'g'));
+  Bytes_schreiben(ordner / "klein.txt", std::string(600, 'k'));
   V_Laden({"J ++R . vorher", "J ++N . gross.txt", "J ++N 2 ++R", "J ++K . klein.txt",
            "J ++K 2 ++S"},
           40);
@@ -445,12 +432,12 @@ TEST_F(Dateibefehle, Textdatei_laden_misst_den_Text_nicht_die_Bytes) {
   // 800 umlauts take 1,600 bytes as UTF-8 but only 27 entries as text.
   std::string umlaute;
   for (int i = 0; i < 800; ++i) umlaute += "\xC3\xBC";
-  Schreiben(ordner / "utf8.txt", umlaute);
+  Bytes_schreiben(ordner / "utf8.txt", umlaute);
   // 700 short lines take 1,400 bytes, but 2,099 characters once joined by
   // CR LF: too much for the stack, so B keeps its value.
   std::string zeilen;
   for (int i = 0; i < 700; ++i) zeilen += "a\n";
-  Schreiben(ordner / "zeilen.txt", zeilen);
+  Bytes_schreiben(ordner / "zeilen.txt", zeilen);
   V_Laden({"J ++R . vorher", "J ++N . utf8.txt", "J ++N 2 ++R", "J ++S . vorher",
            "J ++Z . zeilen.txt", "J ++Z 2 ++S"},
           30);
@@ -465,7 +452,7 @@ TEST_F(Dateibefehle, Textdatei_laden_misst_den_Text_nicht_die_Bytes) {
 }
 
 TEST_F(Dateibefehle, Textdatei_speichern_das_scheitert_laesst_die_alte) {
-  Schreiben(ordner / "t.TXT", "alter Text\n");
+  Bytes_schreiben(ordner / "t.TXT", "alter Text\n");
   pf->Antwort_fuer("Fehlermeldung!", plattform::ID_YES);
   const int gezeigt = Im_Kind_mit_Dateigrenze(
       4096,
@@ -482,8 +469,8 @@ TEST_F(Dateibefehle, Textdatei_speichern_das_scheitert_laesst_die_alte) {
                    : 0;
       });
   EXPECT_EQ(gezeigt, 1);
-  EXPECT_EQ(Inhalt(ordner / "t.TXT"), "alter Text\n");
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"t.TXT", "wb.wbp"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "t.TXT"), "alter Text\n");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"t.TXT", "wb.wbp"}));
 }
 
 // ---- W and F ----
@@ -518,7 +505,7 @@ TEST_F(Dateibefehle, W_und_F_durch_die_Dialoge) {
 TEST_F(Dateibefehle, X_startet_mit_zerlegter_Befehlszeile_ohne_Shell) {
   fs::create_directory(ordner / "Bin");
   fs::create_directory(ordner / "Arbeit");
-  Schreiben(ordner / "Bin" / "werkzeug", "#!/bin/sh\n");
+  Bytes_schreiben(ordner / "Bin" / "werkzeug", "#!/bin/sh\n");
   fs::permissions(ordner / "Bin" / "werkzeug", fs::perms(0755));
   const char* alt = std::getenv("PATH");
   const std::string alter_pfad = alt ? alt : "";
@@ -570,9 +557,9 @@ TEST_F(Dateibefehle, X_Fehler_zeigen_ihre_Meldung) {
 }
 
 TEST_F(Dateibefehle, H_und_I_ueber_den_Desktop) {
-  Schreiben(ordner / "Brief.pdf", "x");
-  Schreiben(ordner / "-x", "x");
-  Schreiben(koeder / "koeder.pdf", "x");
+  Bytes_schreiben(ordner / "Brief.pdf", "x");
+  Bytes_schreiben(ordner / "-x", "x");
+  Bytes_schreiben(koeder / "koeder.pdf", "x");
   const std::string meldung = "Programmdatei konnte nicht aufgerufen werden !";
   Laufen({"J ++A . brief.pdf", "J ++A H +X", "J ++B . -x", "J ++B I +X",
           "J ++C . mailto:anna@example.org", "J ++C H +X", "J ++D . koeder.pdf", "J ++D H +X",

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "interpreter/aufgaben.h"
 #include "lauf_hilfe.h"
 #include "platform/pfade.h"
@@ -20,13 +22,6 @@ namespace orvek::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // The records of a file, each as its text.
 std::vector<std::string> Saetze(const fs::path& p) {
@@ -479,7 +474,7 @@ TEST_F(WB_Befehle, LineCommands) {
     const fs::path p = f.art == 1 ? daten : ordner / "DATEN.WBB";
     Datei_schreiben(p.string(), {A, B, C});
     ::chmod(p.c_str(), 0640);
-    const std::string vorher = Bytes(p);
+    const std::string vorher = Dateiinhalt(p);
     Programm({"W DATEI (" + std::to_string(f.code) + ") (" + std::to_string(f.art) + ")"});
     Setzen("DATEI", "daten.txt");
     Nr(f.nr);
@@ -489,7 +484,7 @@ TEST_F(WB_Befehle, LineCommands) {
     EXPECT_EQ(Saetze(p), f.danach);
     EXPECT_EQ(WBNR(), Zahlenform(f.wbnr));
     if (!f.fehler.empty()) {
-      EXPECT_EQ(Bytes(p), vorher);
+      EXPECT_EQ(Dateiinhalt(p), vorher);
     }
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
@@ -515,12 +510,12 @@ TEST_F(WB_Befehle, CreateMakesANewFileAndEmptiesAnOldOne) {
   // The name variable and [+WBNR] are checked before anything is emptied.
   SetUp();
   Datei_schreiben((ordner / "ALT.WBP").string(), {Auffuellen("F X", 82), K82});
-  const std::string vorher = Bytes(ordner / "ALT.WBP");
+  const std::string vorher = Dateiinhalt(ordner / "ALT.WBP");
   Programm({"W ALT (1000) (1)"});
   Setzen("ALT", "alt.wbp");
   Schreiben();
   EXPECT_EQ(Fehler(), std::vector<int>{17});
-  EXPECT_EQ(Bytes(ordner / "ALT.WBP"), vorher);
+  EXPECT_EQ(Dateiinhalt(ordner / "ALT.WBP"), vorher);
   // Nor is anything but a regular file emptied or replaced.
   SetUp();
   ASSERT_EQ(::mkfifo((ordner / "ROHR.WBP").c_str(), 0644), 0);
@@ -731,29 +726,12 @@ TEST_F(WB_Befehle, ReadingBackNothingStoresAnEmptyText) {
 
 // -------------------------------------------------- failures and limits
 
-// Runs `schritt` in a child process with the file size limited to `grenze`
-// bytes; the child's exit code is what `schritt` returns.
-int Im_Kind_mit_Grenze(off_t grenze, const std::function<int()>& schritt) {
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {
-      static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)
-    };
-    ::setrlimit(RLIMIT_FSIZE, &r);
-    ::_exit(schritt());
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
 TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
   const fs::path p = ordner / "D.WBP";
   std::vector<std::string> z;
   for (int i = 0; i < 200; ++i) z.push_back(Auffuellen("K " + std::to_string(i), 82));
   Datei_schreiben(p.string(), z);
-  const std::string vorher = Bytes(p);
+  const std::string vorher = Dateiinhalt(p);
   for (int code : {1010, 1025, 1015, 1050}) {
     SCOPED_TRACE(code);
     Programm({"W D (" + std::to_string(code) + ") (1)"});
@@ -761,12 +739,12 @@ TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
     Nr(100);
     Setzen("++WB_SCHREIBEN", code == 1025 ? "k neu" : "++T");
     Setzen("++T", std::string(100, 'x'));
-    const int r = Im_Kind_mit_Grenze(static_cast<off_t>(vorher.size()) + 40, [this] {
+    const int r = Im_Kind_mit_Dateigrenze(vorher.size() + 40, [this] {
       Schreiben();
       return Fehler() == std::vector<int>{20} ? 0 : 1;
     });
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(Bytes(p), vorher);
+    EXPECT_EQ(Dateiinhalt(p), vorher);
     EXPECT_EQ(Tempdateien(), 0u);
   }
 }

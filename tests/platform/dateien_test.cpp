@@ -13,25 +13,19 @@
 #include <set>
 #include <sstream>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "store/satzdatei.h"
 
 using namespace orvek;
 using namespace orvek::plattform;
 namespace fs = std::filesystem;
+using test::Bytes_schreiben;
+using test::Dateiinhalt;
+using test::Eintragsnamen;
 
 namespace {
-
-std::string Inhalt(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Schreiben(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string Muster(size_t n) {
   std::string s(n, '\0');
@@ -39,26 +33,10 @@ std::string Muster(size_t n) {
   return s;
 }
 
-std::set<std::string> Namen(const fs::path& ordner) {
-  std::set<std::string> n;
-  for (const auto& e : fs::directory_iterator(ordner)) n.insert(e.path().filename().string());
-  return n;
-}
-
 // Runs `aktion` in a child whose writes fail beyond `grenze` bytes of a
 // file (EFBIG instead of SIGXFSZ); returns what the action returned.
 bool Mit_Dateigrenze(rlim_t grenze, const std::function<bool()>& aktion) {
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {grenze, grenze};
-    ::setrlimit(RLIMIT_FSIZE, &r);
-    ::_exit(aktion() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return test::Im_Kind_mit_Dateigrenze(grenze, [&] { return aktion() ? 0 : 1; }) == 0;
 }
 
 class Dateien_Test : public ::testing::Test {
@@ -83,22 +61,22 @@ TEST_F(Dateien_Test, Kopieren_ist_bytegenau_und_ersetzt_das_Ziel_ganz) {
   for (size_t groesse : {size_t{0}, size_t{1}, size_t{8192}, size_t{8193}, size_t{3 * 8192 + 5}}) {
     SCOPED_TRACE(groesse);
     const std::string daten = Muster(groesse);
-    Schreiben(ordner / "quelle.bin", daten);
-    Schreiben(ordner / "ziel.bin", std::string(20000, 'x'));
+    Bytes_schreiben(ordner / "quelle.bin", daten);
+    Bytes_schreiben(ordner / "ziel.bin", std::string(20000, 'x'));
     ASSERT_TRUE(Datei_kopieren(P("quelle.bin"), P("ziel.bin")));
-    EXPECT_EQ(Inhalt(ordner / "ziel.bin"), daten);
-    EXPECT_EQ(Inhalt(ordner / "quelle.bin"), daten);
+    EXPECT_EQ(Dateiinhalt(ordner / "ziel.bin"), daten);
+    EXPECT_EQ(Dateiinhalt(ordner / "quelle.bin"), daten);
   }
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"quelle.bin", "ziel.bin"}));
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"quelle.bin", "ziel.bin"}));
 }
 
 TEST_F(Dateien_Test, Kopieren_verweigert_und_laesst_alles_wie_es_war) {
-  Schreiben(ordner / "a.txt", "Quelle");
-  Schreiben(ordner / "ziel.txt", "alt");
+  Bytes_schreiben(ordner / "a.txt", "Quelle");
+  Bytes_schreiben(ordner / "ziel.txt", "alt");
   fs::create_directory(ordner / "ordner");
   ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
   fs::create_hard_link(ordner / "a.txt", ordner / "hart.txt");
-  Schreiben(ordner / "nurlesen.txt", "geschuetzt");
+  Bytes_schreiben(ordner / "nurlesen.txt", "geschuetzt");
   fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
   struct Fall {
     std::string quelle, ziel;
@@ -118,51 +96,51 @@ TEST_F(Dateien_Test, Kopieren_verweigert_und_laesst_alles_wie_es_war) {
     SCOPED_TRACE(f.quelle + " -> " + f.ziel);
     EXPECT_FALSE(Datei_kopieren(P(f.quelle), P(f.ziel)));
   }
-  EXPECT_EQ(Inhalt(ordner / "a.txt"), "Quelle");
-  EXPECT_EQ(Inhalt(ordner / "ziel.txt"), "alt");
-  EXPECT_EQ(Inhalt(ordner / "nurlesen.txt"), "geschuetzt");
+  EXPECT_EQ(Dateiinhalt(ordner / "a.txt"), "Quelle");
+  EXPECT_EQ(Dateiinhalt(ordner / "ziel.txt"), "alt");
+  EXPECT_EQ(Dateiinhalt(ordner / "nurlesen.txt"), "geschuetzt");
   EXPECT_TRUE(fs::is_directory(ordner / "ordner"));
   EXPECT_TRUE(fs::is_empty(ordner / "ordner"));
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"a.txt", "ziel.txt", "ordner", "fifo",
-                                                  "hart.txt", "nurlesen.txt"}));
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"a.txt", "ziel.txt", "ordner", "fifo",
+                                                          "hart.txt", "nurlesen.txt"}));
 }
 
 TEST_F(Dateien_Test, Kopieren_durch_einen_Verweis_ersetzt_sein_Ziel_mit_dessen_Modus) {
-  Schreiben(ordner / "quelle", "neu");
-  Schreiben(ordner / "echt", "alt");
+  Bytes_schreiben(ordner / "quelle", "neu");
+  Bytes_schreiben(ordner / "echt", "alt");
   fs::permissions(ordner / "echt", fs::perms(0640));
   fs::create_symlink("echt", ordner / "verweis");
   ASSERT_TRUE(Datei_kopieren(P("quelle"), P("verweis")));
   EXPECT_TRUE(fs::is_symlink(ordner / "verweis"));
-  EXPECT_EQ(Inhalt(ordner / "echt"), "neu");
+  EXPECT_EQ(Dateiinhalt(ordner / "echt"), "neu");
   EXPECT_EQ(fs::status(ordner / "echt").permissions(), fs::perms(0640));
 }
 
 TEST_F(Dateien_Test, Kopieren_das_beim_Schreiben_scheitert_laesst_das_alte_Ziel) {
-  Schreiben(ordner / "quelle", Muster(8193));
-  Schreiben(ordner / "ziel", "alter Inhalt");
+  Bytes_schreiben(ordner / "quelle", Muster(8193));
+  Bytes_schreiben(ordner / "ziel", "alter Inhalt");
   EXPECT_FALSE(Mit_Dateigrenze(4096, [&] { return Datei_kopieren(P("quelle"), P("ziel")); }));
-  EXPECT_EQ(Inhalt(ordner / "ziel"), "alter Inhalt");
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"quelle", "ziel"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "ziel"), "alter Inhalt");
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"quelle", "ziel"}));
   // The same copy without the limit succeeds: the limit made it fail.
   EXPECT_TRUE(Mit_Dateigrenze(RLIM_INFINITY, [&] { return Datei_kopieren(P("quelle"), P("ziel")); }));
-  EXPECT_EQ(Inhalt(ordner / "ziel"), Muster(8193));
+  EXPECT_EQ(Dateiinhalt(ordner / "ziel"), Muster(8193));
 }
 
 // ---- move ----
 
 TEST_F(Dateien_Test, Verschieben_ersetzt_nie) {
-  Schreiben(ordner / "alt.txt", "A");
-  Schreiben(ordner / "neu.txt", "N");
+  Bytes_schreiben(ordner / "alt.txt", "A");
+  Bytes_schreiben(ordner / "neu.txt", "N");
   EXPECT_FALSE(Datei_verschieben(P("alt.txt"), P("neu.txt")));
-  EXPECT_EQ(Inhalt(ordner / "alt.txt"), "A");
-  EXPECT_EQ(Inhalt(ordner / "neu.txt"), "N");
+  EXPECT_EQ(Dateiinhalt(ordner / "alt.txt"), "A");
+  EXPECT_EQ(Dateiinhalt(ordner / "neu.txt"), "N");
   EXPECT_FALSE(Datei_verschieben(P("fehlt.txt"), P("x.txt")));
   ASSERT_TRUE(Datei_verschieben(P("alt.txt"), P("Alt.TXT")));  // case only
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"Alt.TXT", "neu.txt"}));
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"Alt.TXT", "neu.txt"}));
   fs::create_directory(ordner / "unter");
   ASSERT_TRUE(Datei_verschieben(P("Alt.TXT"), P("unter/x.txt")));
-  EXPECT_EQ(Inhalt(ordner / "unter" / "x.txt"), "A");
+  EXPECT_EQ(Dateiinhalt(ordner / "unter" / "x.txt"), "A");
 }
 
 TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
@@ -175,28 +153,28 @@ TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
   const fs::path shm = muster;
   ASSERT_EQ(::stat(shm.c_str(), &dort), 0);
   ASSERT_NE(hier.st_dev, dort.st_dev);
-  Schreiben(ordner / "brief.txt", Muster(10000));
+  Bytes_schreiben(ordner / "brief.txt", Muster(10000));
   fs::permissions(ordner / "brief.txt", fs::perms(0600));
-  Schreiben(shm / "belegt.txt", "B");
+  Bytes_schreiben(shm / "belegt.txt", "B");
   // Onto an existing file: refused there as well.
   EXPECT_FALSE(Datei_verschieben(P("brief.txt"), (shm / "belegt.txt").string()));
-  EXPECT_EQ(Inhalt(shm / "belegt.txt"), "B");
+  EXPECT_EQ(Dateiinhalt(shm / "belegt.txt"), "B");
   ASSERT_TRUE(Datei_verschieben(P("brief.txt"), (shm / "brief.txt").string()));
   EXPECT_FALSE(fs::exists(ordner / "brief.txt"));
-  EXPECT_EQ(Inhalt(shm / "brief.txt"), Muster(10000));
+  EXPECT_EQ(Dateiinhalt(shm / "brief.txt"), Muster(10000));
   EXPECT_EQ(fs::status(shm / "brief.txt").permissions(), fs::perms(0600));
-  EXPECT_EQ(Namen(shm), (std::set<std::string>{"belegt.txt", "brief.txt"}));
+  EXPECT_EQ(Eintragsnamen(shm), (std::set<std::string>{"belegt.txt", "brief.txt"}));
   // And back, into a folder.
   ASSERT_TRUE(Datei_verschieben((shm / "brief.txt").string(), P("zurueck.txt")));
-  EXPECT_EQ(Inhalt(ordner / "zurueck.txt"), Muster(10000));
+  EXPECT_EQ(Dateiinhalt(ordner / "zurueck.txt"), Muster(10000));
   fs::remove_all(shm);
 }
 
 // ---- delete ----
 
 TEST_F(Dateien_Test, Loeschen_nur_beschreibbare_Dateien) {
-  Schreiben(ordner / "weg.txt", "x");
-  Schreiben(ordner / "nurlesen.txt", "x");
+  Bytes_schreiben(ordner / "weg.txt", "x");
+  Bytes_schreiben(ordner / "nurlesen.txt", "x");
   fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
   fs::create_directory(ordner / "ordner");
   fs::create_directory_symlink("ordner", ordner / "ordnerverweis");
@@ -208,7 +186,8 @@ TEST_F(Dateien_Test, Loeschen_nur_beschreibbare_Dateien) {
   EXPECT_FALSE(Datei_loeschen(P("nurlesen.txt")));
   EXPECT_FALSE(Datei_loeschen(P("ordner")));
   EXPECT_FALSE(Datei_loeschen(P("ordnerverweis")));
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "ordner", "ordnerverweis"}));
+  EXPECT_EQ(Eintragsnamen(ordner),
+            (std::set<std::string>{"nurlesen.txt", "ordner", "ordnerverweis"}));
 }
 
 TEST(Masken, Windowsregeln) {
@@ -247,15 +226,16 @@ TEST(Masken, Windowsregeln) {
 
 TEST_F(Dateien_Test, Maskenloeschen_nur_im_genannten_Ordner_und_nur_Dateien) {
   for (const char* n : {"a.txt", "B.TXT", "c.doc", "README", "nurlesen.txt"})
-    Schreiben(ordner / n, "x");
+    Bytes_schreiben(ordner / n, "x");
   fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
   fs::create_directory(ordner / "sub.txt");
-  Schreiben(ordner / "sub.txt" / "innen.txt", "x");
+  Bytes_schreiben(ordner / "sub.txt" / "innen.txt", "x");
   EXPECT_EQ(Dateien_loeschen(ordner.string(), "*.txt"), 2);
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"c.doc", "README", "nurlesen.txt", "sub.txt"}));
+  EXPECT_EQ(Eintragsnamen(ordner),
+            (std::set<std::string>{"c.doc", "README", "nurlesen.txt", "sub.txt"}));
   EXPECT_TRUE(fs::exists(ordner / "sub.txt" / "innen.txt"));
   EXPECT_EQ(Dateien_loeschen(ordner.string() + "/", "*.*"), 2);
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"nurlesen.txt", "sub.txt"}));
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"nurlesen.txt", "sub.txt"}));
   EXPECT_EQ(Dateien_loeschen((ordner / "fehlt").string(), "*.*"), 0);
 }
 
@@ -264,7 +244,7 @@ TEST_F(Dateien_Test, Maskenloeschen_nur_im_genannten_Ordner_und_nur_Dateien) {
 TEST_F(Dateien_Test, Textdatei_Rundreise_mit_genauen_Bytes) {
   const std::string text = "Gr\xFC\xDF" "e\r\nZeile 2";
   ASSERT_EQ(Textdatei_schreiben(P("t.txt"), text), 0);
-  EXPECT_EQ(Inhalt(ordner / "t.txt"), "Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
+  EXPECT_EQ(Dateiinhalt(ordner / "t.txt"), "Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\n");
   std::string gelesen;
   ASSERT_EQ(Textdatei_lesen(P("t.txt"), gelesen, 1 << 20), 0);
   EXPECT_EQ(gelesen, text);
@@ -278,7 +258,7 @@ TEST_F(Dateien_Test, Textdatei_Rundreise_mit_genauen_Bytes) {
   EXPECT_EQ(gelesen, alle + "\r\n" + alle);
 
   ASSERT_EQ(Textdatei_schreiben(P("leer.txt"), ""), 0);
-  EXPECT_EQ(Inhalt(ordner / "leer.txt"), "");
+  EXPECT_EQ(Dateiinhalt(ordner / "leer.txt"), "");
 }
 
 TEST_F(Dateien_Test, Textdatei_lesen_erkennt_Kodierung_und_Zeilenenden) {
@@ -295,7 +275,7 @@ TEST_F(Dateien_Test, Textdatei_lesen_erkennt_Kodierung_und_Zeilenenden) {
       {"", ""},
   };
   for (const auto& f : faelle) {
-    Schreiben(ordner / "t.txt", f.bytes);
+    Bytes_schreiben(ordner / "t.txt", f.bytes);
     std::string gelesen = "vorher";
     ASSERT_EQ(Textdatei_lesen(P("t.txt"), gelesen, 1 << 20), 0) << f.bytes;
     EXPECT_EQ(gelesen, f.text) << f.bytes;
@@ -307,22 +287,22 @@ TEST_F(Dateien_Test, Textdatei_Fehler_aendern_nichts) {
   EXPECT_NE(Textdatei_lesen(P("fehlt.txt"), text, 100), 0);
   fs::create_directory(ordner / "ordner.txt");
   EXPECT_NE(Textdatei_lesen(P("ordner.txt"), text, 100), 0);
-  Schreiben(ordner / "gross.txt", std::string(101, 'x'));
+  Bytes_schreiben(ordner / "gross.txt", std::string(101, 'x'));
   EXPECT_EQ(Textdatei_lesen(P("gross.txt"), text, 100), EA_UNGUELTIG);
   EXPECT_EQ(text, "vorher");
   ASSERT_EQ(Textdatei_lesen(P("gross.txt"), text, 101), 0);
   EXPECT_EQ(text, std::string(101, 'x'));
 
-  Schreiben(ordner / "nurlesen.txt", "alt");
+  Bytes_schreiben(ordner / "nurlesen.txt", "alt");
   fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
   EXPECT_NE(Textdatei_schreiben(P("nurlesen.txt"), "neu"), 0);
   EXPECT_NE(Textdatei_schreiben(P("ordner.txt"), "neu"), 0);
-  EXPECT_EQ(Inhalt(ordner / "nurlesen.txt"), "alt");
+  EXPECT_EQ(Dateiinhalt(ordner / "nurlesen.txt"), "alt");
 
-  Schreiben(ordner / "t.txt", "alter Text\n");
+  Bytes_schreiben(ordner / "t.txt", "alter Text\n");
   EXPECT_FALSE(Mit_Dateigrenze(
       4096, [&] { return Textdatei_schreiben(P("t.txt"), std::string(5000, 'y')) == 0; }));
-  EXPECT_EQ(Inhalt(ordner / "t.txt"), "alter Text\n");
-  EXPECT_EQ(Namen(ordner), (std::set<std::string>{"gross.txt", "nurlesen.txt", "ordner.txt",
-                                                  "t.txt"}));
+  EXPECT_EQ(Dateiinhalt(ordner / "t.txt"), "alter Text\n");
+  EXPECT_EQ(Eintragsnamen(ordner),
+            (std::set<std::string>{"gross.txt", "nurlesen.txt", "ordner.txt", "t.txt"}));
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "gemeinsam/dateien.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
@@ -26,16 +27,6 @@
 using namespace orvek;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::set<std::string> Namen(const fs::path& ordner) {
-  std::set<std::string> n;
-  for (const auto& e : fs::directory_iterator(ordner)) n.insert(e.path().filename().string());
-  return n;
-}
-
-}  // namespace
-
 TEST(Programmstart, Startet_direkt_ohne_Shell_im_Arbeitsordner) {
   qt::Qtplattform plattform;
   const fs::path ordner = test::Neuer_Ordner("orvek_start");
@@ -48,8 +39,8 @@ TEST(Programmstart, Startet_direkt_ohne_Shell_im_Arbeitsordner) {
   const std::set<std::string> erwartet{"c d", "a;b", "$(x)", "|"};
   QElapsedTimer uhr;
   uhr.start();
-  while (Namen(ordner) != erwartet && uhr.elapsed() < 10000) QThread::msleep(10);
-  EXPECT_EQ(Namen(ordner), erwartet);
+  while (test::Eintragsnamen(ordner) != erwartet && uhr.elapsed() < 10000) QThread::msleep(10);
+  EXPECT_EQ(test::Eintragsnamen(ordner), erwartet);
 
   EXPECT_FALSE(plattform::programme().Programm_starten("", {}, ordner.string()));
   EXPECT_FALSE(plattform::programme().Programm_starten((ordner / "fehlt").string(), {},
@@ -140,9 +131,10 @@ TEST(Programmstart, Aus_einer_Wissensbasis_im_Vorgangsfenster) {
   const std::set<std::string> erwartet{"c d", "a;b"};
   QElapsedTimer uhr;
   uhr.start();
-  while (Namen(ordner / "Ausgabe") != erwartet && uhr.elapsed() < 10000) QThread::msleep(10);
-  EXPECT_EQ(Namen(ordner / "Ausgabe"), erwartet);
-  EXPECT_TRUE(Namen(koeder).empty());
+  while (test::Eintragsnamen(ordner / "Ausgabe") != erwartet && uhr.elapsed() < 10000)
+    QThread::msleep(10);
+  EXPECT_EQ(test::Eintragsnamen(ordner / "Ausgabe"), erwartet);
+  EXPECT_TRUE(test::Eintragsnamen(koeder).empty());
   ASSERT_EQ(::chdir(vorher), 0);
   Wissensbasis_freigeben();
   Globale_zuruecksetzen();

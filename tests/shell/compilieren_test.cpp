@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
@@ -55,11 +57,6 @@ struct Ansicht : Hauptansicht {
   }
 };
 
-std::string Inhalt(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 std::vector<std::string> Saetze(const fs::path& p) {
   Satzdatei d;
   EXPECT_EQ(d.oeffnen(p.string(), Satzdatei::Modus::Lesen), 0) << p;
@@ -101,9 +98,7 @@ class Compilieren : public ::testing::Test {
     for (const auto& m : sp.meldungen) r.push_back(m.text);
     return r;
   }
-  size_t Eintraege() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(ordner), {}));
-  }
+  size_t Eintraege() const { return test::Eintraege(ordner); }
 
   skript::Skriptplattform sp;
   fs::path ordner;
@@ -185,11 +180,11 @@ TEST_F(Compilieren, Abbruch_beim_dritten_Satz_hinterlaesst_keine_Laufdatei) {
 
 TEST_F(Compilieren, Nein_laesst_die_alte_Laufdatei_unberuehrt) {
   test::Datei_schreiben((ordner / "t.WBB").string(), {"F ALT3", "K9"});
-  const std::string alt = Inhalt(ordner / "t.WBB");
+  const std::string alt = test::Dateiinhalt(ordner / "t.WBB");
   Oeffnen("t.wbp", {"Z A", "K"});
   sp.standardantwort_ja_nein = plattform::ID_NO;
   fenster.CompilierenClick();
-  EXPECT_EQ(Inhalt(ordner / "t.WBB"), alt);
+  EXPECT_EQ(test::Dateiinhalt(ordner / "t.WBB"), alt);
   EXPECT_EQ(Texte(), std::vector<std::string>{Frage});
   EXPECT_TRUE(ansicht.log.empty());
   EXPECT_EQ(sp.pumpenaufrufe, 0u);
@@ -229,12 +224,12 @@ TEST_F(Compilieren, Ordner_im_Weg_meldet_den_Fehler_ohne_Erfolgsmeldung) {
 TEST_F(Compilieren, Schreibgeschuetzte_Laufdatei_bleibt_und_meldet_den_Fehler) {
   test::Datei_schreiben((ordner / "t.WBB").string(), {"F ALT"});
   ASSERT_EQ(::chmod((ordner / "t.WBB").c_str(), 0444), 0);
-  const std::string alt = Inhalt(ordner / "t.WBB");
+  const std::string alt = test::Dateiinhalt(ordner / "t.WBB");
   Oeffnen("t.wbp", {"Z NEU", "K"});
   fenster.CompilierenClick();
   EXPECT_EQ(Texte(), (std::vector<std::string>{Frage, Misslungen}));
   EXPECT_EQ(sp.piepse, 1);
-  EXPECT_EQ(Inhalt(ordner / "t.WBB"), alt);
+  EXPECT_EQ(test::Dateiinhalt(ordner / "t.WBB"), alt);
   EXPECT_EQ(fs::status(ordner / "t.WBB").permissions(),
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Eintraege(), 2u);
@@ -243,28 +238,20 @@ TEST_F(Compilieren, Schreibgeschuetzte_Laufdatei_bleibt_und_meldet_den_Fehler) {
 
 TEST_F(Compilieren, Schreibfehler_laesst_die_alte_Laufdatei_und_keine_halbe) {
   test::Datei_schreiben((ordner / "t.WBB").string(), {"F ALT"});
-  const std::string alt = Inhalt(ordner / "t.WBB");
+  const std::string alt = test::Dateiinhalt(ordner / "t.WBB");
   std::vector<std::string> quelle(3000, "F A (99) . ja");
   Oeffnen("t.wbp", quelle);
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{100000, 100000};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
+  const int status = test::Im_Kind_mit_Dateigrenze(100000, [&] {
     fenster.CompilierenClick();
     const auto texte = Texte();
     int code = 0;
     if (texte != std::vector<std::string>{Frage, Misslungen}) code |= 1;
     if (sp.piepse != 1) code |= 2;
     if (ansicht.log != std::vector<std::string>{"zeigen nach 1", "schliessen nach 1"}) code |= 4;
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Inhalt(ordner / "t.WBB"), alt);
+    return code;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(test::Dateiinhalt(ordner / "t.WBB"), alt);
   EXPECT_EQ(Eintraege(), 2u);
 }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
@@ -188,10 +190,7 @@ class Block_Test : public ::testing::Test {
     EXPECT_EQ(d.oeffnen(pfad, Satzdatei::Modus::Lesen), 0) << pfad;
     return Saetze(d);
   }
-  static std::string Bytes(const std::string& pfad) {
-    std::ifstream f(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  }
+  static std::string Bytes(const std::string& pfad) { return test::Dateiinhalt(pfad); }
   std::vector<std::string> Meldungstexte() const {
     std::vector<std::string> t;
     for (const auto& m : sp.meldungen) t.push_back(m.text);
@@ -778,19 +777,11 @@ TEST_F(Block_Test, Import_Groesse_in_64_Bit) {
 // `pruefen` runs there afterwards and says whether all is well.
 void Im_Kind_mit_Dateigrenze(off_t grenze, const std::function<void()>& befehl,
                              const std::function<bool()>& pruefen) {
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit r{static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
+  const int code = test::Im_Kind_mit_Dateigrenze(static_cast<rlim_t>(grenze), [&] {
     befehl();
-    ::_exit(pruefen() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return pruefen() ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(Block_Test, Schreibfehler_beim_Wachsen_laesst_die_Datei_unveraendert) {

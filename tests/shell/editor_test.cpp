@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/dateien.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
 #include "store/globale.h"
@@ -56,10 +57,7 @@ class Editor_Test : public ::testing::Test {
     for (int i = 1; i <= n; ++i) z.push_back("K " + std::to_string(i));
     Oeffnen(z);
   }
-  std::string Bytes() const {
-    std::ifstream f(datei, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  }
+  std::string Bytes() const { return test::Dateiinhalt(datei); }
   std::vector<std::string> Saetze() const {
     int64_t n = 0;
     EXPECT_EQ(Programmdatei.anzahl(n), 0);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "gemeinsam/dateien.h"
+
 using namespace orvek;
 namespace fs = std::filesystem;
 
@@ -17,10 +19,7 @@ namespace {
 
 struct Ordner {
   fs::path pfad;
-  Ordner() {
-    std::string muster = (fs::temp_directory_path() / "orvek_sperre_XXXXXX").string();
-    pfad = ::mkdtemp(muster.data());
-  }
+  Ordner() : pfad(test::Neuer_Ordner("orvek_sperre")) {}
   ~Ordner() { fs::remove_all(pfad); }
 };
 

@@ -11,27 +11,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
+using test::Bytes_schreiben;
+using test::Dateiinhalt;
+using test::Eintraege;
 
 namespace {
-
-std::string Inhalt(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Schreiben(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-size_t Eintraege(const fs::path& ordner) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(ordner), fs::directory_iterator()));
-}
 
 class Ersatzdatei_Test : public ::testing::Test {
  protected:
@@ -44,15 +34,15 @@ class Ersatzdatei_Test : public ::testing::Test {
 
 TEST_F(Ersatzdatei_Test, Ersetzt_erst_beim_Abschluss_und_behaelt_den_Modus) {
   const fs::path ziel = ordner / "daten.wbp";
-  Schreiben(ziel, "alt");
+  Bytes_schreiben(ziel, "alt");
   ::chmod(ziel.c_str(), 0640);
   Ersatzdatei e;
   ASSERT_EQ(e.beginnen(ziel.string()), 0);
   ASSERT_EQ(e.satz_schreiben("F Neu"), 0);
-  EXPECT_EQ(Inhalt(ziel), "alt");
+  EXPECT_EQ(Dateiinhalt(ziel), "alt");
   EXPECT_EQ(Eintraege(ordner), 2u);
   ASSERT_EQ(e.abschliessen(), 0);
-  const std::string neu = Inhalt(ziel);
+  const std::string neu = Dateiinhalt(ziel);
   ASSERT_EQ(neu.size(), 84u);
   EXPECT_EQ(neu[0], 5);
   EXPECT_EQ(neu.substr(1, 5), "F Neu");
@@ -64,19 +54,19 @@ TEST_F(Ersatzdatei_Test, Ersetzt_erst_beim_Abschluss_und_behaelt_den_Modus) {
 
 TEST_F(Ersatzdatei_Test, Verworfen_oder_zerstoert_bleibt_das_Alte) {
   const fs::path ziel = ordner / "a.wbp";
-  Schreiben(ziel, "alt");
+  Bytes_schreiben(ziel, "alt");
   {
     Ersatzdatei e;
     ASSERT_EQ(e.beginnen(ziel.string()), 0);
     ASSERT_EQ(e.schreiben("neu", 3), 0);
   }
-  EXPECT_EQ(Inhalt(ziel), "alt");
+  EXPECT_EQ(Dateiinhalt(ziel), "alt");
   EXPECT_EQ(Eintraege(ordner), 1u);
 }
 
 TEST_F(Ersatzdatei_Test, Folgt_einem_Verweis_und_legt_neue_Dateien_an) {
   const fs::path echt = ordner / "echt.wbb";
-  Schreiben(echt, "alt");
+  Bytes_schreiben(echt, "alt");
   fs::create_symlink("echt.wbb", ordner / "verweis.wbb");
   Ersatzdatei e;
   ASSERT_EQ(e.beginnen((ordner / "verweis.wbb").string()), 0);
@@ -84,7 +74,7 @@ TEST_F(Ersatzdatei_Test, Folgt_einem_Verweis_und_legt_neue_Dateien_an) {
   ASSERT_EQ(e.schreiben("neu", 3), 0);
   ASSERT_EQ(e.abschliessen(), 0);
   EXPECT_TRUE(fs::is_symlink(ordner / "verweis.wbb"));
-  EXPECT_EQ(Inhalt(echt), "neu");
+  EXPECT_EQ(Dateiinhalt(echt), "neu");
 
   Ersatzdatei n;
   ASSERT_EQ(n.beginnen((ordner / "neu.wbp").string()), 0);
@@ -104,27 +94,15 @@ TEST_F(Ersatzdatei_Test, Ein_Ordner_oder_fehlender_Ordner_wird_abgelehnt) {
 
 TEST_F(Ersatzdatei_Test, Schreibfehler_laesst_das_Alte_und_keine_Tempdatei) {
   const fs::path ziel = ordner / "gross.wbp";
-  Schreiben(ziel, std::string(100, 'a'));
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
-    int r = -1;
-    {
-      Ersatzdatei e;
-      if (e.beginnen(ziel.string()) != 0) ::_exit(10);
-      const std::string block(8192, 'b');
-      r = e.schreiben(block.data(), block.size());
-    }
-    ::_exit(r == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Inhalt(ziel), std::string(100, 'a'));
+  Bytes_schreiben(ziel, std::string(100, 'a'));
+  const int status = test::Im_Kind_mit_Dateigrenze(4096, [&] {
+    Ersatzdatei e;
+    if (e.beginnen(ziel.string()) != 0) return 10;
+    const std::string block(8192, 'b');
+    return e.schreiben(block.data(), block.size()) == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Dateiinhalt(ziel), std::string(100, 'a'));
   EXPECT_EQ(Eintraege(ordner), 1u);
 }
 
@@ -140,7 +118,8 @@ TEST_F(Ersatzdatei_Test, Saetze_kopieren_uebernimmt_Bloecke_unveraendert) {
   ASSERT_EQ(e.saetze_kopieren(q, 10, 8500), 0);
   EXPECT_EQ(e.saetze_kopieren(q, 8999, 2), EA_LESEFEHLER);
   ASSERT_EQ(e.abschliessen(), 0);
-  EXPECT_EQ(Inhalt(ordner / "z.wbp").substr(0, 84 * 8500), Inhalt(quelle).substr(84 * 10, 84 * 8500));
+  EXPECT_EQ(Dateiinhalt(ordner / "z.wbp").substr(0, 84 * 8500),
+            Dateiinhalt(quelle).substr(84 * 10, 84 * 8500));
 }
 
 namespace {
@@ -186,13 +165,13 @@ TEST_F(Ersatzdatei_Test, Saetze_aendern_baut_die_Datei_neu_auf) {
   EXPECT_EQ(Eintraege(ordner), 1u);
 
   // Overlapping or unordered changes and a read-only file are refused.
-  const std::string vorher = Inhalt(p);
+  const std::string vorher = Dateiinhalt(p);
   EXPECT_EQ(Saetze_aendern(d, {{3, 2, {}}, {4, 0, {"x"}}}), EA_UNGUELTIG);
   EXPECT_EQ(Saetze_aendern(d, {{10, 2, {}}}), EA_UNGUELTIG);
   Satzdatei r;
   ASSERT_EQ(r.oeffnen(p.string(), Satzdatei::Modus::Lesen), 0);
   EXPECT_EQ(Saetze_aendern(r, {{0, 1, {}}}), EA_NICHT_ZUM_SCHREIBEN);
-  EXPECT_EQ(Inhalt(p), vorher);
+  EXPECT_EQ(Dateiinhalt(p), vorher);
 }
 
 // In a folder where no temp file can be made the file changes in place; a
@@ -204,7 +183,7 @@ TEST_F(Ersatzdatei_Test, Saetze_aendern_an_Ort_im_schreibgeschuetzten_Ordner) {
   test::Datei_schreiben(p.string(), Zeilen(10));
   ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(ordner.c_str(), 0755), 0);
-  const std::string vorher = Inhalt(p);
+  const std::string vorher = Dateiinhalt(p);
   auto als_anderer = [&](off_t grenze, const std::vector<Satzaenderung>& a) {
     const pid_t kind = ::fork();
     if (kind == 0) {
@@ -222,7 +201,7 @@ TEST_F(Ersatzdatei_Test, Saetze_aendern_an_Ort_im_schreibgeschuetzten_Ordner) {
   };
   // Growing past the size limit fails and leaves the file as it was.
   EXPECT_EQ(als_anderer(10 * 84 + 40, Aenderungen), 12);
-  EXPECT_EQ(Inhalt(p), vorher);
+  EXPECT_EQ(Dateiinhalt(p), vorher);
   EXPECT_EQ(als_anderer(1 << 20, Aenderungen), 0);
   EXPECT_EQ(Lesen_alle(p), Nach_den_Aenderungen);
   EXPECT_EQ(Eintraege(ordner), 1u);
@@ -237,21 +216,14 @@ TEST_F(Ersatzdatei_Test, Anhaengen_ganz_oder_gar_nicht) {
     ASSERT_EQ(d.anhaengen({"a", "b"}), 0);
   }
   EXPECT_EQ(Lesen_alle(p), (std::vector<std::string>{"K 0", "K 1", "K 2", "a", "b"}));
-  const std::string vorher = Inhalt(p);
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r{6 * 84 + 10, 6 * 84 + 10};
-    ::setrlimit(RLIMIT_FSIZE, &r);
+  const std::string vorher = Dateiinhalt(p);
+  const int status = test::Im_Kind_mit_Dateigrenze(6 * 84 + 10, [&] {
     Satzdatei d;
-    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
-    ::_exit(d.anhaengen({"c", "d"}) == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Inhalt(p), vorher);
+    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    return d.anhaengen({"c", "d"}) == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Dateiinhalt(p), vorher);
 }
 
 TEST_F(Ersatzdatei_Test, Satzleser_ueber_Blockgrenzen_und_Lesefehler) {

@@ -1,3 +1,5 @@
+#include "store/satzdatei.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,12 +10,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <string>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "store/satzdatei.h"
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/dateigrenze.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -36,13 +39,7 @@ extern "C" ssize_t pwrite(int fd, const void* puffer, size_t n, off_t stelle) {
 namespace {
 class Satzdatei_Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ordner = fs::temp_directory_path() /
-             ("orvek_satz_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(ordner);
-    fs::create_directories(ordner);
-  }
+  void SetUp() override { ordner = test::Neuer_Ordner("orvek_satz"); }
   void TearDown() override {
     fs::permissions(ordner, fs::perms::owner_all);
     fs::remove_all(ordner);
@@ -51,9 +48,6 @@ class Satzdatei_Test : public ::testing::Test {
   fs::path ordner;
 };
 
-void roh_schreiben(const std::string& pfad, const std::string& bytes) {
-  std::ofstream(pfad, std::ios::binary) << bytes;
-}
 }  // namespace
 
 TEST_F(Satzdatei_Test, Rundreise_von_Saetzen) {
@@ -94,7 +88,7 @@ TEST_F(Satzdatei_Test, Unsaubere_Dateien) {
   satz1.replace(1, 3, "ABC");
   std::string satz2(84, 'Z');
   satz2[0] = static_cast<char>(200);
-  roh_schreiben(pfad("b.wbp"), satz1 + satz2 + "rest");
+  test::Bytes_schreiben(pfad("b.wbp"), satz1 + satz2 + "rest");
   Satzdatei d;
   ASSERT_EQ(d.oeffnen(pfad("b.wbp"), Satzdatei::Modus::Lesen), 0);
   EXPECT_EQ(d.anzahl_pruefen(), 2);
@@ -119,7 +113,7 @@ TEST_F(Satzdatei_Test, Fehlende_und_geschuetzte_Dateien) {
   EXPECT_EQ(n, 0);
   EXPECT_THROW(d.anzahl_pruefen(), Ein_Ausgabe_Fehler);
   if (::geteuid() != 0) {  // root ignores permission bits
-    roh_schreiben(pfad("schutz.wbp"), std::string(84, '\0'));
+    test::Bytes_schreiben(pfad("schutz.wbp"), std::string(84, '\0'));
     fs::permissions(pfad("schutz.wbp"), fs::perms::owner_read);
     EXPECT_EQ(d.oeffnen(pfad("schutz.wbp"), Satzdatei::Modus::Lesen_Schreiben),
               EA_ZUGRIFF_VERWEIGERT);
@@ -202,21 +196,13 @@ TEST_F(Satzdatei_Test, Einfuegen_in_volle_Platte_laesst_die_Datei_wie_sie_war) {
     EXPECT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
     return Alle(d);
   }();
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    // 48 records are 4032 bytes: the file cannot grow by a whole record.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit grenze{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &grenze);
+  // 48 records are 4032 bytes: the file cannot grow by a whole record.
+  const int status = test::Im_Kind_mit_Dateigrenze(4096, [&] {
     Satzdatei d;
-    if (d.oeffnen(p, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(10);
-    ::_exit(d.einfuegen(3, "K neu") == EA_SCHREIBFEHLER ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (d.oeffnen(p, Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    return d.einfuegen(3, "K neu") == EA_SCHREIBFEHLER ? 0 : 11;
+  });
+  EXPECT_EQ(status, 0);
   Satzdatei d;
   ASSERT_EQ(d.oeffnen(p, Satzdatei::Modus::Lesen), 0);
   EXPECT_EQ(Alle(d), vorher);

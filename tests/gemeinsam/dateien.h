@@ -1,0 +1,52 @@
+#pragma once
+// Plain files and folders for tests: whole files as bytes, the entries of a
+// folder, a fresh temporary folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace orvek::test {
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string Dateiinhalt(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Writes the file anew with exactly these bytes.
+inline void Bytes_schreiben(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The names of the entries of a folder.
+inline std::set<std::string> Eintragsnamen(const std::filesystem::path& ordner) {
+  std::set<std::string> n;
+  for (const auto& e : std::filesystem::directory_iterator(ordner))
+    n.insert(e.path().filename().string());
+  return n;
+}
+
+// How many entries a folder has.
+inline size_t Eintraege(const std::filesystem::path& ordner) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(ordner),
+                                           std::filesystem::directory_iterator()));
+}
+
+// A new empty folder below the temp folder.
+inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
+  std::string muster = (std::filesystem::temp_directory_path() / (praefix + "_XXXXXX")).string();
+  const char* ordner = ::mkdtemp(muster.data());
+  EXPECT_NE(ordner, nullptr) << muster;
+  return ordner ? std::filesystem::path(ordner) : std::filesystem::path();
+}
+
+}  // namespace orvek::test
