@@ -46,6 +46,9 @@ void Namensindex::Sockel_setzen(const Satzfeld& feld, int sockel) {
   sockel_ = sockel;
   werte_.clear();
   werte_aktiv_ = false;
+  // A large program is likely to use many names: room for them at once
+  // rather than rehashing as they come.
+  stellen_.reserve(static_cast<size_t>(std::min(std::max(sockel, 0), 1 << 20) / 2));
   for (auto it = stellen_.begin(); it != stellen_.end();) {
     auto& v = it->second;
     v.erase(v.begin(), std::upper_bound(v.begin(), v.end(), sockel));
