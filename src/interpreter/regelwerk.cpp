@@ -3,7 +3,6 @@
 // triggers, the block loop of B tasks and the final phase.
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 #include "interpreter/aufgaben.h"
 #include "interpreter/bildschirmaufgabe.h"
@@ -158,18 +157,35 @@ void TForm5::Suchen(bool Pruefe_Regel, int Position) {
 
 void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(Speicherpos)); }
 
+void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
+  Stelle s{{}, nummer};
+  s.name.fill(' ');
+  if (zeile.size() > 2) zeile.substr(2, s.name.size()).copy(s.name.data(), s.name.size());
+  stellen_.push_back(s);
+}
+
+bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
+  return std::memcmp(a.name.data(), b.name.data(), a.name.size()) < 0;
+}
+
+void TForm5::Namensliste::sortieren() { std::stable_sort(stellen_.begin(), stellen_.end(), vor); }
+
+std::vector<int> TForm5::Namensliste::zu(std::string_view name) const {
+  std::vector<int> nummern;
+  if (name.size() != 30) return nummern;
+  Stelle gesucht{{}, 0};
+  std::copy(name.begin(), name.end(), gesucht.name.begin());
+  const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht, vor);
+  for (auto s = von; s != bis; ++s) nummern.push_back(s->nummer);
+  return nummern;
+}
+
 void TForm5::Ausloeser_aufbauen() {
-  ausloeser_.clear();
+  ausloeser_.leeren();
   ausloeser_von_ = Letzte_Programmzeile + 1;
   ausloeser_bis_ = Variablen_Basis;
-  for (int i = ausloeser_von_; i <= ausloeser_bis_; ++i) {
-    const std::string_view t = Wissensbasis_Feld[i];
-    Regelkopf a{{}, i};
-    a.name.fill(' ');
-    if (t.size() > 2) t.substr(2, a.name.size()).copy(a.name.data(), a.name.size());
-    ausloeser_.push_back(a);
-  }
-  std::stable_sort(ausloeser_.begin(), ausloeser_.end(), Regelkopf_vor);
+  for (int i = ausloeser_von_; i <= ausloeser_bis_; ++i) ausloeser_.hinzufuegen(Wissensbasis_Feld[i], i);
+  ausloeser_.sortieren();
 }
 
 void TForm5::Aufgaben_fuer(std::string_view eintrag) {
@@ -205,11 +221,7 @@ void TForm5::Aufgaben_fuer(std::string_view eintrag) {
   // Only the trigger entries of this name, in their order.
   if (ausloeser_von_ != Letzte_Programmzeile + 1 || ausloeser_bis_ != Variablen_Basis)
     Ausloeser_aufbauen();
-  Regelkopf gesucht{{}, 0};
-  std::copy(name.begin(), name.end(), gesucht.name.begin());
-  const auto [von, bis] =
-      std::equal_range(ausloeser_.begin(), ausloeser_.end(), gesucht, Regelkopf_vor);
-  for (auto a = von; a != bis; ++a) pruefen(a->k);
+  for (const int i : ausloeser_.zu(name)) pruefen(i);
 }
 
 void TForm5::Alle_Funktionen() {
@@ -308,23 +320,14 @@ bool TForm5::Einrichten() {
   return true;
 }
 
-bool TForm5::Regelkopf_vor(const Regelkopf& a, const Regelkopf& b) {
-  return std::memcmp(a.name.data(), b.name.data(), a.name.size()) < 0;
-}
-
 void TForm5::Regelkoepfe_aufbauen() {
-  regelkoepfe_.clear();
+  regelkoepfe_.leeren();
   const int anzahl = std::min(Regelanzahl, static_cast<int>(Regelindex.size()) - 1);
-  regelkoepfe_.reserve(static_cast<size_t>(std::max(anzahl, 0)));
   for (int k = 1; k <= anzahl; ++k) {
     const std::string_view z = Wissensbasis_Feld[Regelindex[static_cast<size_t>(k)]];
-    if (Spalte(z, 1) != 'R') continue;
-    Regelkopf kopf{{}, k};
-    kopf.name.fill(' ');
-    if (z.size() > 2) z.substr(2, kopf.name.size()).copy(kopf.name.data(), kopf.name.size());
-    regelkoepfe_.push_back(kopf);
+    if (Spalte(z, 1) == 'R') regelkoepfe_.hinzufuegen(z, k);
   }
-  std::stable_sort(regelkoepfe_.begin(), regelkoepfe_.end(), Regelkopf_vor);
+  regelkoepfe_.sortieren();
 }
 
 // Examines rule k of a pass: false when the pass goes on with the next rule.
@@ -385,17 +388,9 @@ void TForm5::Regelwerk() {
       // Only the rules of the current goal; the others would only be split
       // and passed over. The pump and the key test run once for each
       // stretch of rules passed over, so an abort takes effect as before.
-      auto von = regelkoepfe_.end(), bis = regelkoepfe_.end();
-      if (Aktuelles_Ziel.size() == 30) {
-        Regelkopf ziel{{}, 0};
-        std::copy(Aktuelles_Ziel.begin(), Aktuelles_Ziel.end(), ziel.name.begin());
-        std::tie(von, bis) =
-            std::equal_range(regelkoepfe_.begin(), regelkoepfe_.end(), ziel, Regelkopf_vor);
-      }
       int zuletzt = 0;
       bool beendet = false;
-      for (auto r = von; r != bis; ++r) {
-        const int k = r->k;
+      for (const int k : regelkoepfe_.zu(Aktuelles_Ziel)) {
         if (k > anzahl) break;
         Ausst();
         if (Taste == 27) return;

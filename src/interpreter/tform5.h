@@ -129,17 +129,31 @@ class TForm5 {
   bool Klausel_gesp = false;
   int Pos_Regel = 0;
   std::vector<std::string> zielstapel_;
-  // The rules by name (columns 3-32) and place k in Regelindex, sorted.
-  struct Regelkopf {
-    std::array<char, 30> name;
-    int k;
+  // Lines by their name (columns 3-32), each with a number, sorted by name
+  // and, for one name, in the order they were added.
+  class Namensliste {
+   public:
+    void leeren() { stellen_.clear(); }
+    void hinzufuegen(std::string_view zeile, int nummer);
+    void sortieren();
+    // The numbers of the lines named `name` (30 columns; any other width
+    // names none), in order.
+    std::vector<int> zu(std::string_view name) const;
+
+   private:
+    struct Stelle {
+      std::array<char, 30> name;
+      int nummer;
+    };
+    static bool vor(const Stelle& a, const Stelle& b);
+    std::vector<Stelle> stellen_;
   };
-  std::vector<Regelkopf> regelkoepfe_;
-  static bool Regelkopf_vor(const Regelkopf& a, const Regelkopf& b);
-  // The trigger entries by name (columns 3-32) and array index, sorted; built
-  // for the trigger area between the two bounds.
+  // The rules by name: their places k in Regelindex.
+  Namensliste regelkoepfe_;
+  // The trigger entries by name: their array indices; built for the trigger
+  // area between the two bounds.
   void Ausloeser_aufbauen();
-  std::vector<Regelkopf> ausloeser_;
+  Namensliste ausloeser_;
   int ausloeser_von_ = -1, ausloeser_bis_ = -1;
   int zieltiefe_ = 1;
   bool operand_fehlt_ = false;  // the last fetch reported error 3
