@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QString>
 #include <QTextDocument>
+#include <cstdio>
 
 // False when `ziel` could not be put in place.
 inline bool Pdf_schreiben(const QString& ziel, const QString& titel, const QString& html) {
@@ -28,6 +29,6 @@ inline bool Pdf_schreiben(const QString& ziel, const QString& titel, const QStri
     dokument.setPageSize(pdf.pageLayout().paintRect(QPageLayout::Point).size());
     dokument.print(&pdf);
   }
-  QFile::remove(ziel);
-  return QFile::rename(temp, ziel);
+  // rename() replaces the old document in one step (QFile::rename would not).
+  return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(ziel).constData()) == 0;
 }

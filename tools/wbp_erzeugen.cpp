@@ -1,7 +1,6 @@
 // Turns a knowledge base written as text (UTF-8, one line per line) into a
 // ".WBP" file in run form, every line passed through the line checker.
 //   wbp_erzeugen quelle.txt ziel.WBP
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -9,9 +8,9 @@
 #include <vector>
 
 #include "store/cp1252.h"
+#include "store/ersatzdatei.h"
 #include "store/globale.h"
 #include "store/pruefer.h"
-#include "store/satzdatei.h"
 
 int main(int argc, char** argv) {
   using namespace orvek;
@@ -37,17 +36,12 @@ int main(int argc, char** argv) {
     zeilen.push_back(lauf);
   }
   // Written beside the target and renamed into place when complete.
-  const std::string ziel = argv[2];
-  const std::string temp = ziel + ".neu";
-  Satzdatei datei;
-  int fehler = datei.erstellen(temp);
-  for (size_t i = 0; fehler == 0 && i < zeilen.size(); ++i)
-    fehler = datei.schreiben(static_cast<int64_t>(i), zeilen[i]);
-  if (fehler == 0) fehler = datei.sichern();
-  if (datei.offen() && datei.schliessen() != 0 && fehler == 0) fehler = EA_SCHREIBFEHLER;
-  if (fehler != 0 || std::rename(temp.c_str(), ziel.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    std::fprintf(stderr, "%s: nicht geschrieben (Fehler %d)\n", ziel.c_str(), fehler);
+  Ersatzdatei ziel;
+  int fehler = ziel.beginnen(argv[2]);
+  for (size_t i = 0; fehler == 0 && i < zeilen.size(); ++i) fehler = ziel.satz_schreiben(zeilen[i]);
+  if (fehler == 0) fehler = ziel.abschliessen();
+  if (fehler != 0) {
+    std::fprintf(stderr, "%s: nicht geschrieben (Fehler %d)\n", argv[2], fehler);
     return 1;
   }
   return 0;
