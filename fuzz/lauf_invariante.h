@@ -165,7 +165,7 @@ inline std::string Lauf_pruefen(std::string_view eingabe, const std::string& ord
       } catch (const Ein_Ausgabe_Fehler&) {
         break;
       }
-      Folgedatei = datei;
+      Folgedatei_setzen(datei);
       Programmdatei.schliessen();
       std::vector<std::string> programm;
       for (int i = 0; i <= Letzter_Eintrag; ++i) programm.push_back(Wissensbasis_Feld.zeile(i));

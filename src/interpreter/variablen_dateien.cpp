@@ -133,7 +133,7 @@ std::string Neuer_Name(std::string_view neu, const std::string& alt) {
   if (!plattform::Gleiche_Datei(pfad, alt)) return pfad;
   std::string gegeben = Rechts_kuerzen(neu);
   gegeben = gegeben.substr(Namensanfang(gegeben));
-  return plattform::Ordner_von(pfad) + "/" + plattform::Text_zu_pfad(gegeben);
+  return plattform::Pfad_verbinden(plattform::Ordner_von(pfad), plattform::Text_zu_pfad(gegeben));
 }
 
 void Verschieben(J_Zeile& z) {

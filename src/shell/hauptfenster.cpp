@@ -206,7 +206,7 @@ void Hauptfenster::StartenClick() {
       Druckpuffer_freigeben();
       return;  // the file stays open, nothing ran
     }
-    Folgedatei = Dateiname;
+    Folgedatei_setzen(Dateiname);
     Programmdatei.schliessen();
 
     if (Modulart == 1) ansicht_.Verbergen();

@@ -54,6 +54,8 @@ class Lauf_Test : public ::testing::Test {
     datei = (std::filesystem::temp_directory_path() /
              ("orvek_lauf_" + std::to_string(::getpid()) + "_" + name + ".wbp"))
                 .string();
+    // Run as the start command runs it: names resolve beside the file.
+    Folgedatei_setzen(datei);
   }
   void TearDown() override {
     lauf.reset();
