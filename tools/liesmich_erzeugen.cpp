@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pdf_dokument.h"
+#include "platform/dateigrenze.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ passenden Haustiere mit ihrer Sicherheit.</p>
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvek::plattform::Dateigrenze_abfangen();
   if (argc != 2) {
     std::fprintf(stderr, "Aufruf: %s ziel.pdf\n", argv[0]);
     return 2;
