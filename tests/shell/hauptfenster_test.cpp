@@ -343,6 +343,23 @@ TEST_F(Hauptfenster_Test, Starten_laedt_laeuft_versteckt_und_oeffnet_wieder) {
   EXPECT_TRUE(sp.meldungen.empty());
 }
 
+TEST_F(Hauptfenster_Test, Lauf_einer_relativ_genannten_Datei_kennt_ihren_absoluten_Namen) {
+  const fs::path datei = ordner / "daten" / "lauf.wbp";
+  Datei_schreiben(datei, {"K eins"});
+  const fs::path vorher = fs::current_path();
+  fs::current_path(ordner);
+  Hauptfenster h(ansicht, programm);
+  h.Laden();
+  sp.dateiantworten = {"./daten/lauf.wbp"};
+  h.OeffnenClick();
+  std::string im_lauf;
+  ansicht.lauf = [&] { im_lauf = Folgedatei; };
+  h.StartenClick();
+  fs::current_path(vorher);
+  EXPECT_EQ(im_lauf, datei.string());
+  EXPECT_TRUE(h.Wissensbasis_offen());
+}
+
 TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
   const fs::path datei = ordner / "daten" / "weg.wbp";
   Datei_schreiben(datei, {"K"});
