@@ -135,8 +135,6 @@ class Druckauftrag {
   // A job that is neither ended nor aborted is aborted.
   virtual ~Druckauftrag() = default;
   virtual const Seitenmasse& Masse() const = 0;
-  // 1 for the first page; Neue_Seite counts on.
-  virtual int Seitennummer() const = 0;
   // Text (CP1252) on line `zeile` (0 the top line of the printable area,
   // below Masse().zeilen) of the current page, from the left edge. Control
   // characters print as blanks.
