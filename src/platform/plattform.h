@@ -284,4 +284,10 @@ Datenbank& Sqlite_datenbank();
 inline Medien& medien() { return *dienste().medien; }
 inline Eingabe& eingabe() { return *dienste().eingabe; }
 
+// The plain beep on the installed signal.
+void Signalton();
+// Waits a little more than `ms` milliseconds on the installed clock without
+// dispatching any window message; a negative time does not wait.
+void Warten(int ms);
+
 }  // namespace orvek::plattform
