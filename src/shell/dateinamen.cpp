@@ -14,7 +14,7 @@ namespace {
 
 // The entry of `pfad`'s folder whose name equals its name regardless of
 // case (CP1252 rules), the exact name first; "" when there is none. With
-// `nur_dateien`, folders do not count.
+// `nur_dateien`, only regular files count: no folder, FIFO or device.
 std::string Eintrag_beliebiger_Schreibung(const std::string& pfad, bool nur_dateien) {
   std::error_code fehler;
   const auto status = std::filesystem::symlink_status(pfad, fehler);
