@@ -416,7 +416,8 @@ TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
   ASSERT_FALSE(text.empty());
   for (const char* fehlend :
        {"noch nicht", "nicht enthalten", "dieser Ausgabe", "noch gesperrt", "bleiben gesperrt"})
-    EXPECT_EQ(text.find(fehlend), std::string::npos) << fehlend;
+    EXPECT_TRUE(text.find(fehlend) == std::string::npos) << "names a command as missing: "
+                                                         << fehlend;
 
   std::vector<std::string> befehle;
   // Menu commands with their shortcut, as "Compilieren (Strg+C)".
@@ -445,7 +446,8 @@ TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
   befehle.push_back(einfach(editor.In_Ablage->text()));
   befehle.push_back(einfach(editor.Aus_Ablage->text()));
   ASSERT_GT(befehle.size(), 30u);
-  for (const std::string& b : befehle) EXPECT_NE(text.find(b), std::string::npos) << b;
+  for (const std::string& b : befehle)
+    EXPECT_TRUE(text.find(b) != std::string::npos) << "not described: " << b;
 }
 
 // ============================================================ input box
