@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   Globale_zuruecksetzen();
   Modulart = 0;
   Ohne_Indizes = ohne_indizes;
-  Folgedatei_setzen(argv[a]);
+  plattform::Folgedatei_setzen(argv[a]);
   if (int r = Programmdatei.oeffnen(argv[a], Satzdatei::Modus::Lesen)) {
     std::fprintf(stderr, "%s: nicht lesbar (Fehler %d)\n", argv[a], r);
     return 1;

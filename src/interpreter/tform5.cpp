@@ -4,7 +4,6 @@
 
 #include "platform/plattform.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/zahl.h"
 
 namespace orvek {
@@ -140,7 +139,7 @@ void TForm5::Haltepunkt(int Akt_Pos) {
 }
 
 void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) {
-  Signalton();
+  plattform::Signalton();
   std::string titel = Zeilentitel(Fehlerpos);
   if (Fehlerpos >= 0) Editorposition = Fehlerpos;
   const Fehlertext* f = Fehlertext_suchen(Fehlercode);
@@ -168,7 +167,7 @@ void TForm5::Fehlermeldung_alte_Datenbank() {
 }
 
 void TForm5::Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile) {
-  Signalton();
+  plattform::Signalton();
   if (zeile >= 0) Editorposition = zeile;
   plattform::dialoge().Meldung("Die Aufgabe " + std::string(aufgabe) +
                                    "\r\nkann in dieser Version nicht ausgef\xFChrt werden.",

@@ -230,6 +230,7 @@ void Dateidialog(J_Zeile& z, bool speichern) {
 
 // ---- "X" "H" "I": programs and documents ----
 
+// The working folder of "X" must be a folder, not a file.
 bool Ist_Ordner(const std::string& pfad) {
   struct stat st {};
   return ::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -247,6 +248,8 @@ void Programm_starten(J_Zeile& z) {
   if (!ok) Warnen("Externes Programm konnte nicht ausgef\xFChrt werden !");
 }
 
+// "H" and "I" open folders as well as files: anything that exists
+// (through links) counts, unlike plattform::Datei_vorhanden.
 bool Vorhanden(const std::string& pfad) {
   struct stat st {};
   return ::stat(pfad.c_str(), &st) == 0;

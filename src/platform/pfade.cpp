@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/cp1252.h"
+#include "store/globale.h"
 #include "store/text.h"
 
 namespace orvek::plattform {
@@ -123,5 +124,7 @@ std::string Absoluter_Pfad(const std::string& nativ) {
   if (ergebnis.empty()) return "/";
   return ergebnis;
 }
+
+void Folgedatei_setzen(const std::string& pfad) { Folgedatei = Absoluter_Pfad(pfad); }
 
 }  // namespace orvek::plattform

@@ -31,4 +31,8 @@ std::string Pfad_verbinden(const std::string& ordner, const std::string& name);
 // link it means what the kernel says.
 std::string Absoluter_Pfad(const std::string& nativ);
 
+// Folgedatei := `pfad`, a relative one made absolute against the current
+// folder. Every start of a knowledge base sets it through here.
+void Folgedatei_setzen(const std::string& pfad);
+
 }  // namespace orvek::plattform

@@ -1,6 +1,5 @@
 #include "store/globale.h"
 
-#include "platform/pfade.h"
 #include "store/namensindex.h"
 
 namespace orvek {
@@ -15,9 +14,6 @@ int Haltezeile = 0;
 int Editorposition = 0;
 Satzdatei Programmdatei;
 std::string Folgedatei;
-
-void Folgedatei_setzen(const std::string& pfad) { Folgedatei = plattform::Absoluter_Pfad(pfad); }
-
 std::string Zielname;
 std::string Loesungseintrag;
 int Bildschirmart = 0;

@@ -36,11 +36,8 @@ extern int Haltezeile;
 extern int Editorposition;
 extern Satzdatei Programmdatei;
 // The running knowledge base's file, always absolute: relative names in the
-// run resolve against its folder. Set it through Folgedatei_setzen.
+// run resolve against its folder. Set it through plattform::Folgedatei_setzen.
 extern std::string Folgedatei;
-// Folgedatei := `pfad`, a relative one made absolute against the current
-// folder.
-void Folgedatei_setzen(const std::string& pfad);
 extern std::string Zielname;          // string[83]
 extern std::string Loesungseintrag;   // string[83]
 extern int Bildschirmart;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/plattform.h"
 #include "store/globale.h"
 #include "store/text.h"
 #include "store/variablen.h"
@@ -49,19 +48,6 @@ double Aehnlichkeit(std::string_view A, std::string_view B) {
   if (w1 < 0 || w2 < 0 || w1 + w2 > 1.0 + 1e-9) return 0.0;
   const double la = static_cast<double>(a.size()), lb = static_cast<double>(b.size());
   return w1 * (100.0 * static_cast<double>(abgedeckt) / la) + w2 * (100.0 * la / lb);
-}
-
-void Signalton() { plattform::signal().Piep(); }
-
-void Warten(int ms) {
-  if (ms < 0) return;
-  auto& uhr = plattform::uhr();
-  const uint64_t start = uhr.Ticks();
-  for (;;) {
-    const uint64_t vergangen = uhr.Ticks() - start;
-    if (vergangen > static_cast<uint64_t>(ms)) return;
-    uhr.Schlafen(static_cast<uint32_t>(static_cast<uint64_t>(ms) - vergangen + 1));
-  }
 }
 
 int Skalierungsfaktor(int A, int B, int C, int D, double X) {

@@ -6,8 +6,6 @@ namespace orvek {
 
 bool Enthalten(std::string_view A, std::string_view B);
 double Aehnlichkeit(std::string_view A, std::string_view B);
-void Signalton();
-void Warten(int ms);
 int Skalierungsfaktor(int A, int B, int C, int D, double X);
 
 }  // namespace orvek

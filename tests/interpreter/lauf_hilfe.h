@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/tform5.h"
+#include "platform/pfade.h"
 #include "platform/skript/skript.h"
 #include "platform/skript/skriptumgebung.h"
 #include "store/globale.h"
@@ -55,7 +56,7 @@ class Lauf_Test : public ::testing::Test {
              ("orvek_lauf_" + std::to_string(::getpid()) + "_" + name + ".wbp"))
                 .string();
     // Run as the start command runs it: names resolve beside the file.
-    Folgedatei_setzen(datei);
+    plattform::Folgedatei_setzen(datei);
   }
   void TearDown() override {
     lauf.reset();

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -400,6 +403,51 @@ TEST(Hilfedokumente, Jede_Beispielzeile_besteht_die_Pruefung) {
     }
     EXPECT_GE(zeilen, 2u) << thema;
   }
+}
+
+// The main window's help document describes every command of the main
+// window, the editor and the trace window, and names none of them as
+// missing.
+TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  auto einfach = [](const QString& s) { return s.simplified().toStdString(); };
+  const std::string text = einfach(QString::fromStdString(
+      Pdf_text((fs::path(ORVEK_PROGRAMM).parent_path() / "liesmich.pdf").string())));
+  ASSERT_FALSE(text.empty());
+  for (const char* fehlend :
+       {"noch nicht", "nicht enthalten", "dieser Ausgabe", "noch gesperrt", "bleiben gesperrt"})
+    EXPECT_TRUE(text.find(fehlend) == std::string::npos) << "names a command as missing: "
+                                                         << fehlend;
+
+  std::vector<std::string> befehle;
+  // Menu commands with their shortcut, as "Compilieren (Strg+C)".
+  qt::TForm1 haupt(programm, false);
+  for (QAction* menue : haupt.menuBar()->actions())
+    for (QAction* a : menue->menu()->actions()) {
+      if (a->isSeparator()) continue;
+      QString eintrag = a->text().remove(QLatin1Char('&'));
+      if (!a->shortcut().isEmpty())
+        eintrag += QStringLiteral(" (") +
+                   a->shortcut().toString().replace(QStringLiteral("Ctrl"), QStringLiteral("Strg")) +
+                   QLatin1Char(')');
+      befehle.push_back(einfach(eintrag));
+    }
+  // Buttons by their caption (the picture buttons by their tool-tip); the
+  // one-character buttons are the characters and the numbers of the stores.
+  Nummeriert(1);
+  qt::TForm2 editor(nullptr, programm);
+  Wissensbasis_laden();  // the trace window looks at the loaded variables
+  qt::TForm7 datenbasis(nullptr);
+  for (QWidget* fenster : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&datenbasis)})
+    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>()) {
+      const QString name = k->text().isEmpty() ? k->toolTip() : k->text();
+      if (name.size() > 1) befehle.push_back(einfach(name));
+    }
+  befehle.push_back(einfach(editor.In_Ablage->text()));
+  befehle.push_back(einfach(editor.Aus_Ablage->text()));
+  ASSERT_GT(befehle.size(), 30u);
+  for (const std::string& b : befehle)
+    EXPECT_TRUE(text.find(b) != std::string::npos) << "not described: " << b;
 }
 
 // ============================================================ input box

@@ -146,12 +146,15 @@ TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_ohne_Dialog) {
 }
 
 TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_in_beliebiger_Schreibung) {
-  // A folder of that name is no run file: the dialog asks.
+  // Neither a folder nor a FIFO of that name is a run file (reading the FIFO
+  // would wait for a writer): the dialog asks.
   fs::create_directories(ordner / "bin" / "ORVEKPRO.WBB");
+  ASSERT_EQ(::mkfifo((ordner / "bin" / "orvekpro.WBB").c_str(), 0644), 0);
   sp.dateiantworten = {""};
   EXPECT_EQ(Startdatei_waehlen(programm), "");
   EXPECT_EQ(sp.oeffnen_dialoge.size(), 1u);
   fs::remove(ordner / "bin" / "ORVEKPRO.WBB");
+  fs::remove(ordner / "bin" / "orvekpro.WBB");
 
   Datei_schreiben(ordner / "bin" / "OrvekPro.wbb", {"K"});
   EXPECT_EQ(Startdatei_waehlen(programm), (ordner / "bin" / "OrvekPro.wbb").string());

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "consultation/qt/tform6.h"
+#include "interpreter/qt/datenbasis_oeffner.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"

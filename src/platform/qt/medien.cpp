@@ -4,7 +4,6 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMediaDevices>
 #include <QMediaMetaData>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/qt/qtext.h"
 #include "store/text.h"
@@ -272,7 +272,7 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   };
   const Schnitt* schnitt = &schnitte.back();
   for (const Schnitt& k : schnitte) {
-    if (QFileInfo(QString::fromStdString(Text_zu_pfad(datei_bis(k.n)))).isFile()) {
+    if (Datei_vorhanden(Text_zu_pfad(datei_bis(k.n)))) {
       schnitt = &k;
       break;
     }
@@ -294,8 +294,9 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   const std::string schluessel = Gross(alias);
   if (geraete_.count(schluessel)) return MCIERR_DUPLICATE_ALIAS;
 
-  const QString pfad = QString::fromStdString(Text_zu_pfad(datei));
-  if (!QFileInfo(pfad).isFile()) return MCIERR_FILE_NOT_FOUND;
+  const std::string nativ = Text_zu_pfad(datei);
+  if (!Datei_vorhanden(nativ)) return MCIERR_FILE_NOT_FOUND;
+  const QString pfad = QString::fromStdString(nativ);
   const bool video = typ != "WAVEAUDIO";
   const bool ton = !QMediaDevices::audioOutputs().isEmpty();
   if (!video && !ton) return MCIERR_HARDWARE;

@@ -27,10 +27,6 @@ namespace orvek::qt {
 
 namespace {
 
-// The block, transfer and print commands are there: their buttons follow
-// the marks.
-constexpr bool Blockbefehle_vorhanden = true;
-
 constexpr int Entwurf_Breite = 644, Entwurf_Hoehe = 382;
 constexpr int Zeilenbreite = 618;  // the lines and the edit field, up to the scroll bar
 constexpr int Zeichen_Max = 82;    // typed characters in the edit field
@@ -306,14 +302,14 @@ void TForm2::Anzeigen() {
   }
   const Editorknoepfe k = logik_.Knoepfe();
   Einfuegen->setEnabled(k.Einfuegen);
-  Verschieben_1->setEnabled(k.Verschieben_1 && Blockbefehle_vorhanden);
-  Loeschen_1->setEnabled(k.Loeschen_1 && Blockbefehle_vorhanden);
-  Kopieren_1->setEnabled(k.Kopieren_1 && Blockbefehle_vorhanden);
-  Ueb_1->setEnabled(k.Ueb_1 && Blockbefehle_vorhanden);
-  Drucken_1->setEnabled(k.Drucken_1 && Blockbefehle_vorhanden);
-  Von_1->setEnabled(k.Von_1 && Blockbefehle_vorhanden);
-  Bis_1->setEnabled(k.Bis_1 && Blockbefehle_vorhanden);
-  Aus_1->setEnabled(k.Aus_1 && Blockbefehle_vorhanden);
+  Verschieben_1->setEnabled(k.Verschieben_1);
+  Loeschen_1->setEnabled(k.Loeschen_1);
+  Kopieren_1->setEnabled(k.Kopieren_1);
+  Ueb_1->setEnabled(k.Ueb_1);
+  Drucken_1->setEnabled(k.Drucken_1);
+  Von_1->setEnabled(k.Von_1);
+  Bis_1->setEnabled(k.Bis_1);
+  Aus_1->setEnabled(k.Aus_1);
   Weitersuchen->setEnabled(k.Weitersuchen);
 }
 
