@@ -8,7 +8,7 @@ pakete=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl1-mesa-dev
   libsqlite3-dev fonts-liberation
   poppler-utils xvfb xauth xdg-utils
-  pulseaudio pulseaudio-utils ffmpeg
+  pulseaudio pulseaudio-utils ffmpeg libavutil-dev
   "$@"
 )
 fehlend=()

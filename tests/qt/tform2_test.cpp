@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +240,59 @@ TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
   qt::TForm2 klein(nullptr, programm, QSize(640, 480));
   EXPECT_EQ(klein.size(), QSize(Skaliert(644, 9700), Skaliert(382, 9700)));
   EXPECT_EQ(klein.Edit8->font().pixelSize(), 12);
+}
+
+// Every line and the edit field are drawn in one fixed-pitch font, whatever
+// was shown before in the process: a file whose last record is 83 long (as
+// Enter writes it) and one whose records are 82 long, opened one after the
+// other from the main window, the current line on each record.
+TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
+  // Raw records: length byte, 83 bytes of text.
+  auto satz = [](const std::string& text, size_t laenge) {
+    std::string r(84, '\0');
+    r[0] = static_cast<char>(laenge);
+    r.replace(1, text.size(), text);
+    std::fill(r.begin() + 1 + static_cast<std::ptrdiff_t>(text.size()),
+              r.begin() + 1 + static_cast<std::ptrdiff_t>(laenge), ' ');
+    return r;
+  };
+  const fs::path lang = ordner / "lang.wbp", kurz = ordner / "kurz.wbp";
+  test::Bytes_schreiben(lang, satz("Z TEST", 82) + satz("K", 83));
+  test::Bytes_schreiben(kurz, satz("Z TEST", 82) + satz("K", 82));
+
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  std::vector<std::string> befunde;
+  int geprueft = 0;
+  fenster.editor_einrichten = [&](qt::TForm2& ed) {
+    ++geprueft;
+    QTimer::singleShot(0, &ed, [&] {
+      for (int zeile = 0; zeile < 2; ++zeile) {
+        ed.Logik().Rollen(zeile);
+        QApplication::processEvents();
+        std::vector<QWidget*> felder(ed.Text.begin(), ed.Text.end());
+        felder.push_back(ed.Edit8);
+        for (QWidget* w : felder) {
+          const QFontInfo info = w->fontInfo();
+          const QFontMetrics masse = w->fontMetrics();
+          if (!info.fixedPitch() || info.family() != QStringLiteral("Liberation Mono") ||
+              masse.horizontalAdvance(QLatin1Char('i')) != masse.horizontalAdvance(QLatin1Char('M')))
+            befunde.push_back(fs::path(Programmdatei.pfad()).filename().string() + " line " + std::to_string(zeile) + ": " +
+                              w->objectName().toStdString() + " in " +
+                              info.family().toStdString());
+        }
+      }
+      ed.Schliesen_1->click();
+    });
+  };
+  for (const fs::path& p : {lang, kurz, lang}) {
+    sp.dateiantworten = {p.string()};
+    fenster.Oeffnen->trigger();
+    ASSERT_TRUE(fenster.Bearbeiten->isEnabled()) << p;
+    fenster.Bearbeiten->trigger();
+  }
+  EXPECT_EQ(geprueft, 3);
+  EXPECT_EQ(befunde, std::vector<std::string>{});
 }
 
 TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {

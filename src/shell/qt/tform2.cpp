@@ -20,6 +20,7 @@
 #include "consultation/bildschirm.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/randsymbole.h"
 #include "shell/qt/bilder.h"
 #include "shell/qt/tform3.h"
 
@@ -46,8 +47,8 @@ void Farbe(QWidget* w, QPalette::ColorRole rolle, const QColor& farbe) {
 }  // namespace
 
 TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildschirm)
-    : QWidget(besitzer, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      logik_(programmpfad) {
+    : QWidget(besitzer), logik_(programmpfad) {
+  Ohne_Randsymbole(this);
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Editor"));
   const QSize schirm = Bildschirmgroesse(bildschirm);
