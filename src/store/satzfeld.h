@@ -23,8 +23,10 @@ class Satzfeld {
     virtual ~Beobachter() = default;
     // The array was allocated anew or released: every record is empty.
     virtual void Feld_neu() = 0;
-    // Record i changes from `alt` to `neu` (called before the write).
-    virtual void Satz_geschrieben(size_t i, std::string_view alt, std::string_view neu) = 0;
+    // Record i of `feld` changes from `alt` to `neu` (called before the
+    // write, so that record i still holds `alt`).
+    virtual void Satz_geschrieben(const Satzfeld& feld, size_t i, std::string_view alt,
+                                  std::string_view neu) = 0;
   };
   void beobachten(Beobachter* b) { beobachter_ = b; }
 
@@ -41,7 +43,7 @@ class Satzfeld {
     if (beobachter_) {
       beobachter_->Feld_neu();
       for (size_t i = 0; i < groesse_; ++i)
-        if (!(*this)[i].empty()) beobachter_->Satz_geschrieben(i, {}, (*this)[i]);
+        if (!(*this)[i].empty()) beobachter_->Satz_geschrieben(*this, i, {}, (*this)[i]);
     }
     return *this;
   }
@@ -87,7 +89,7 @@ class Satzfeld {
     if (i >= groesse_) return false;
     char* z = daten_.get() + i * Satzgroesse;
     size_t l = s.size() < static_cast<size_t>(Satzlaenge) ? s.size() : Satzlaenge;
-    if (beobachter_) beobachter_->Satz_geschrieben(i, (*this)[i], s.substr(0, l));
+    if (beobachter_) beobachter_->Satz_geschrieben(*this, i, (*this)[i], s.substr(0, l));
     // s may point into this very record.
     std::memmove(z + 1, s.data(), l);
     z[0] = static_cast<char>(l);
