@@ -22,14 +22,17 @@ void Wissensbasis_laden() {
   // The program lines are scanned, not indexed.
   Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
-  // Read in blocks of records straight into the array, whose records have
-  // the file's form; a length byte above 83 reads as 83.
+  // The array's records have the file's form: the records are mapped from
+  // the file where it can be done, else read in blocks straight into the
+  // array. A length byte above 83 reads as 83.
+  const bool eingeblendet =
+      anzahl > 0 && Wissensbasis_Feld.einblenden(Programmdatei, static_cast<size_t>(anzahl));
   constexpr int64_t Block = 4096;
   std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
     const int64_t n = std::min(Block, anzahl - ab);
     char* ziel = Wissensbasis_Feld.roh(static_cast<size_t>(ab));
-    if (int r = Programmdatei.lesen_roh(ab, n, ziel)) {
+    if (int r = eingeblendet ? 0 : Programmdatei.lesen_roh(ab, n, ziel)) {
       Wissensbasis_Feld.freigeben();
       Feldgroesse = 0;
       throw Ein_Ausgabe_Fehler(r);
