@@ -1,6 +1,7 @@
 #include "store/wissensbasis.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,13 +64,17 @@ bool Eintrag_schreiben(std::string_view S, int Index) {
   const int groesse = std::min(Feldgroesse, static_cast<int>(Wissensbasis_Feld.size()));
   if (Index < 0 || Index >= groesse) return false;
   // S may be a view of a record of the array itself: copy it first.
-  const std::string satz = Kuerzen_auf(S);
+  char kopie[Satzlaenge];
+  const std::string_view satz(kopie, std::min<size_t>(S.size(), Satzlaenge));
+  std::memcpy(kopie, S.data(), satz.size());
   if (Index > Letzter_Eintrag) ++Letzter_Eintrag;
   Wissensbasis_Feld.setzen(static_cast<size_t>(Index), satz);
   if (Variablen_Basis != 0 && Modulart == 1) {
-    for (int k = Anzahl_Speicherungen; k >= 2; --k)
-      Letzte_Speicherungen[static_cast<size_t>(k)] = std::move(Letzte_Speicherungen[static_cast<size_t>(k - 1)]);
-    Letzte_Speicherungen[1] = satz;
+    // Each element moves one place down the history; the oldest one's
+    // storage takes the new record.
+    auto& h = Letzte_Speicherungen;
+    std::rotate(h.begin() + 1, h.begin() + Anzahl_Speicherungen, h.begin() + Anzahl_Speicherungen + 1);
+    h[1].assign(satz);
   }
   return true;
 }
