@@ -157,16 +157,27 @@ void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
 }
 
 bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
-  return std::memcmp(a.name.data(), b.name.data(), a.name.size()) < 0;
+  // Byte order as memcmp has it, a word at a time: the 30 bytes as four
+  // overlapping big-endian words.
+  for (size_t ab : {0, 8, 16, 22}) {
+    uint64_t x, y;
+    std::memcpy(&x, a.name.data() + ab, sizeof x);
+    std::memcpy(&y, b.name.data() + ab, sizeof y);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+  }
+  return false;
 }
 
-void TForm5::Namensliste::sortieren() { std::stable_sort(stellen_.begin(), stellen_.end(), vor); }
+void TForm5::Namensliste::sortieren() {
+  std::stable_sort(stellen_.begin(), stellen_.end(), [](const Stelle& a, const Stelle& b) { return vor(a, b); });
+}
 
 TForm5::Namensliste::Nummern TForm5::Namensliste::zu(std::string_view name) const {
   if (name.size() != 30) return {nullptr, nullptr};
   Stelle gesucht{{}, 0};
   std::copy(name.begin(), name.end(), gesucht.name.begin());
-  const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht, vor);
+  const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht,
+                                           [](const Stelle& a, const Stelle& b) { return vor(a, b); });
   return {stellen_.data() + (von - stellen_.begin()), stellen_.data() + (bis - stellen_.begin())};
 }
 

@@ -219,9 +219,9 @@ void Namensindex::Sockel_setzen(const Satzfeld& feld, int sockel) {
     for (int i = std::max(sockel + 1, 0); i <= bis; ++i)
       Satz_geschrieben(feld, static_cast<size_t>(i), std::string_view(), feld[i]);
   }
-  // A large program is likely to use many names: room for them at once
-  // rather than growing as they come.
-  namen_.vorsehen(static_cast<size_t>(std::max(sockel, 0)) / 2);
+  // A large program is likely to use many names: room for some of them at
+  // once rather than growing as they come.
+  namen_.vorsehen(static_cast<size_t>(std::max(sockel, 0)) / 4);
 }
 
 void Namensindex::Feld_neu() {

@@ -169,7 +169,7 @@ bool Schluessel_suchen(std::string_view key) {
   Variablenart = -1;
 
   const bool lang = Langtext(key);
-  const std::string_view basis = Ohne_Endblanks(key);
+  const std::string_view basis = lang ? Ohne_Endblanks(key) : key;
   const int i = lang ? Eintrag_finden(Schluessel(basis, 1).sicht()) : Eintrag_finden(key);
   if (i < 0) return false;
 
@@ -260,8 +260,12 @@ int Variable_speichern(std::string_view Name_, std::string_view Wert_, std::stri
   int p = Letzter_Eintrag + 1;
   if (nachsehen() && Plusform(Name)) p = Fundstelle;
 
-  const std::string_view ziel = Ohne_Endblanks(Zielname);
-  if (!ziel.empty() && Ohne_Endblanks(Name) == ziel) {
+  // The goal's name (trailing blanks aside); names that differ in their
+  // first column are told apart without trimming.
+  const bool ziel = !Zielname.empty() && Zielname[0] == Name[0] &&
+                    !Ohne_Endblanks(Zielname).empty() &&
+                    Ohne_Endblanks(Name) == Ohne_Endblanks(Zielname);
+  if (ziel) {
     if (!Ohne_Indizes) {
       const int i = Namensindex_der_Wissensbasis().Wert_finden(Wissensbasis_Feld, Name, Wert,
                                                                  Stapel_unten(), Stapel_oben());
