@@ -8,6 +8,7 @@
 #include "interpreter/bildschirmaufgabe.h"
 #include "interpreter/tform5.h"
 #include "store/globale.h"
+#include "store/namensindex.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
@@ -170,15 +171,32 @@ bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
 
 void TForm5::Namensliste::sortieren() {
   std::stable_sort(stellen_.begin(), stellen_.end(), [](const Stelle& a, const Stelle& b) { return vor(a, b); });
+  size_t namen = 0;
+  for (size_t i = 0; i < stellen_.size(); ++i)
+    if (i == 0 || stellen_[i].name != stellen_[i - 1].name) ++namen;
+  size_t plaetze = 16;
+  while (plaetze < 2 * namen) plaetze *= 2;
+  gruppen_.assign(plaetze, Gruppe{0, 0, 0});
+  const size_t maske = plaetze - 1;
+  for (size_t von = 0, bis; von < stellen_.size(); von = bis) {
+    for (bis = von + 1; bis < stellen_.size() && stellen_[bis].name == stellen_[von].name;) ++bis;
+    const uint32_t h = Namensstreuung(stellen_[von].name.data());
+    size_t p = h & maske;
+    while (gruppen_[p].bis != 0) p = (p + 1) & maske;
+    gruppen_[p] = Gruppe{h, static_cast<int32_t>(von), static_cast<int32_t>(bis)};
+  }
 }
 
 TForm5::Namensliste::Nummern TForm5::Namensliste::zu(std::string_view name) const {
-  if (name.size() != 30) return {nullptr, nullptr};
-  Stelle gesucht{{}, 0};
-  std::copy(name.begin(), name.end(), gesucht.name.begin());
-  const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht,
-                                           [](const Stelle& a, const Stelle& b) { return vor(a, b); });
-  return {stellen_.data() + (von - stellen_.begin()), stellen_.data() + (bis - stellen_.begin())};
+  if (name.size() != 30 || gruppen_.empty()) return {nullptr, nullptr};
+  const uint32_t h = Namensstreuung(name.data());
+  const size_t maske = gruppen_.size() - 1;
+  for (size_t p = h & maske; gruppen_[p].bis != 0; p = (p + 1) & maske) {
+    const Gruppe& g = gruppen_[p];
+    if (g.streuung == h && std::memcmp(stellen_[static_cast<size_t>(g.von)].name.data(), name.data(), 30) == 0)
+      return {stellen_.data() + g.von, stellen_.data() + g.bis};
+  }
+  return {nullptr, nullptr};
 }
 
 void TForm5::Ausloeser_aufbauen() {

@@ -158,8 +158,12 @@ class TForm5 {
      private:
       const Stelle *von_, *bis_;
     };
-    void leeren() { stellen_.clear(); }
+    void leeren() {
+      stellen_.clear();
+      gruppen_.clear();
+    }
     void hinzufuegen(std::string_view zeile, int nummer);
+    // Sorts the lines added and finds each name's stretch for zu().
     void sortieren();
     // The numbers of the lines named `name` (30 columns; any other width
     // names none), in order.
@@ -168,6 +172,13 @@ class TForm5 {
    private:
     static bool vor(const Stelle& a, const Stelle& b);
     std::vector<Stelle> stellen_;
+    // Each name's stretch von..bis - 1 of stellen_, by the name's hash
+    // (open addressing; bis 0 marks a free slot).
+    struct Gruppe {
+      uint32_t streuung;
+      int32_t von, bis;
+    };
+    std::vector<Gruppe> gruppen_;
   };
   // The rules by name: their places k in Regelindex.
   Namensliste regelkoepfe_;

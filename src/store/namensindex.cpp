@@ -51,7 +51,7 @@ bool Namensindex::Schluessel::leer() const {
   return std::all_of(z, z + Breite, [](char c) { return c == ' '; });
 }
 
-uint32_t Namensindex::Schluessel::streuung() const {
+uint32_t Namensstreuung(const char* z) {
   // The 30 bytes as four overlapping words, mixed.
   uint64_t h = 0x9E3779B97F4A7C15ull;
   for (size_t ab : {0, 8, 16, 22}) {
@@ -60,6 +60,8 @@ uint32_t Namensindex::Schluessel::streuung() const {
   }
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
+
+uint32_t Namensindex::Schluessel::streuung() const { return Namensstreuung(z); }
 
 bool Namensindex::Schluessel::in(std::string_view satz, size_t ab) const {
   if (satz.size() >= ab + Breite)

@@ -108,6 +108,10 @@ class Namensindex : public Satzfeld::Beobachter {
   Tabelle werte_{31};
 };
 
+// The hash of a 30-column name (z holds 30 characters), as the index keeps
+// it in its slots.
+uint32_t Namensstreuung(const char* z);
+
 // The index attached to Wissensbasis_Feld.
 Namensindex& Namensindex_der_Wissensbasis();
 
