@@ -6,7 +6,8 @@
 //   Baum:  subgoal k needs 2k and 2k + 1 (depth log2 N).
 //   Breit: one goal with a value per rule, a quarter of the rules failing.
 // "_ohne_Indizes" runs the plain scans the indexes stand in for;
-// "_gegen_Lesen" sets the run against reading its file into a fresh buffer.
+// "_gegen_Lesen" sets the run, with windows that keep only the goal values,
+// against reading its file into a fresh buffer.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,9 +52,8 @@ std::string Basis_schreiben(last::Art art, long n) {
   return datei;
 }
 
-// One load and run of the file as the runner does it; the goal values it
-// showed, one "value certainty" line each.
-std::vector<std::string> Einmal_laufen(const std::string& datei, bool ohne_indizes) {
+// One load and run of the file as the runner does it.
+void Einmal_laufen(const std::string& datei, bool ohne_indizes, Laufumgebung& umgebung) {
   Globale_zuruecksetzen();
   Modulart = 0;
   Ohne_Indizes = ohne_indizes;
@@ -61,12 +61,12 @@ std::vector<std::string> Einmal_laufen(const std::string& datei, bool ohne_indiz
   Max_Zeilen = Zeilenlimit;
   Wissensbasis_laden();
   Programmdatei.schliessen();
-  skript::Skriptumgebung umgebung;
-  umgebung.max_bildschirme = SIZE_MAX;
-  {
-    TForm5 lauf(umgebung);
-    lauf.Starte();
-  }
+  TForm5 lauf(umgebung);
+  lauf.Starte();
+}
+
+// The goal values shown, one "value certainty" line each.
+std::vector<std::string> Zielwerte(const skript::Skriptumgebung& umgebung) {
   std::vector<std::string> ergebnis;
   for (const auto& b : umgebung.bildschirme)
     if (b.art == 2)
@@ -75,6 +75,22 @@ std::vector<std::string> Einmal_laufen(const std::string& datei, bool ohne_indiz
   return ergebnis;
 }
 
+// Windows that keep only the goal values, as the runner's do.
+class Nur_Zielwerte : public Laufumgebung {
+ public:
+  std::vector<std::string> ergebnis;
+  void Fenster_verbergen() override {}
+  void Fenster_zeigen() override {}
+  void Datenbasis_zeigen() override {}
+  bool Datenbasis_vorhanden() const override { return false; }
+  void Bildschirm_zeigen() override {
+    if (Bildschirmart == 2)
+      ergebnis.push_back(Rechts_kuerzen(Spalten(Loesungseintrag, 32, 61)) + " " +
+                         Spalten(Loesungseintrag, 62, 63));
+    Taste = 13;
+  }
+};
+
 void Lauf_messen(benchmark::State& state, last::Art art, bool ohne_indizes) {
   const long n = static_cast<long>(state.range(0));
   const std::string datei = Basis_schreiben(art, n);
@@ -82,8 +98,11 @@ void Lauf_messen(benchmark::State& state, last::Art art, bool ohne_indizes) {
   skript::Skriptplattform plattform;
   plattform.max_pumpenaufrufe = UINT64_MAX;
   for (auto _ : state) {
-    const std::vector<std::string> ergebnis = Einmal_laufen(datei, ohne_indizes);
+    skript::Skriptumgebung umgebung;
+    umgebung.max_bildschirme = SIZE_MAX;
+    Einmal_laufen(datei, ohne_indizes, umgebung);
     state.PauseTiming();
+    const std::vector<std::string> ergebnis = Zielwerte(umgebung);
     if (ergebnis != erwartet) {
       state.SkipWithError("wrong goal values");
       break;
@@ -132,11 +151,12 @@ void Lauf_gegen_Lesen(benchmark::State& state, last::Art art) {
   std::vector<double> lesen, verhaeltnis;
   for (auto _ : state) {
     const double l = Datei_lesen(datei);
+    Nur_Zielwerte umgebung;
     const auto anfang = std::chrono::steady_clock::now();
-    const std::vector<std::string> ergebnis = Einmal_laufen(datei, false);
+    Einmal_laufen(datei, false, umgebung);
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
     state.SetIterationTime(t);
-    if (ergebnis != erwartet) {
+    if (umgebung.ergebnis != erwartet) {
       state.SkipWithError("wrong goal values");
       break;
     }
