@@ -23,11 +23,13 @@ void Wissensbasis_laden() {
   // The program lines are scanned, not indexed.
   Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
-  // The array's records have the file's form: the records are mapped from
-  // the file where it can be done, else read in blocks straight into the
-  // array. A length byte above 83 reads as 83.
-  const bool eingeblendet =
-      anzahl > 0 && Wissensbasis_Feld.einblenden(Programmdatei, static_cast<size_t>(anzahl));
+  // The array's records have the file's form: the records of a larger file
+  // are mapped from it where that can be done (a small one reads faster
+  // than it maps), else read in blocks straight into the array. A length
+  // byte above 83 reads as 83.
+  constexpr int64_t Einblenden_ab = (int64_t{64} << 10) / Satzgroesse;
+  const bool eingeblendet = anzahl >= Einblenden_ab &&
+                            Wissensbasis_Feld.einblenden(Programmdatei, static_cast<size_t>(anzahl));
   constexpr int64_t Block = 4096;
   std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
