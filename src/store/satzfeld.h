@@ -48,10 +48,10 @@ class Satzfeld {
     return *this;
   }
 
-  // (Re)allocates n empty records. The memory comes zeroed from the system
-  // as it is first touched (in large pages where the system offers them),
-  // so a large array that holds a small knowledge base costs next to
-  // nothing and a large one loads without a fault per page.
+  // (Re)allocates n empty records. A large array's memory comes zeroed
+  // from the system page by page as it is first touched, so an array that
+  // holds a small knowledge base costs next to nothing; its first records
+  // can be mapped from a file (einblenden).
   void anlegen(size_t n) {
     daten_.reset();
     daten_ = Speicher(n * Satzgroesse);
