@@ -8,6 +8,7 @@
 #include "interpreter/bildschirmaufgabe.h"
 #include "interpreter/tform5.h"
 #include "store/globale.h"
+#include "store/namensindex.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
@@ -67,20 +68,12 @@ int Ganzzahl_lesen(std::string_view s, int& n) {
   return 0;
 }
 
-// Columns von..bis of z, blank-padded, compared with s without a copy.
-bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s) {
-  if (static_cast<int>(s.size()) != bis - von + 1) return false;
-  const size_t ab = static_cast<size_t>(von - 1);
-  const std::string_view teil = ab < z.size() ? z.substr(ab, s.size()) : std::string_view();
-  if (s.compare(0, teil.size(), teil) != 0) return false;
-  for (size_t i = teil.size(); i < s.size(); ++i)
-    if (s[i] != ' ') return false;
-  return true;
-}
-
 bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }
+
+// The search result of Suchen is the one digit c.
+bool Ergebnis_ist(char c) { return Such_Ergebnis.size() == 1 && Such_Ergebnis[0] == c; }
 
 // Gewicht x c / 100 to the nearest integer, halves to the even one.
 int Anteil(int gewicht, int c) {
@@ -152,10 +145,10 @@ void TForm5::Suchen(bool Pruefe_Regel, int Position) {
     Such_Ergebnis = "2";
     Treffersicherheit = c;
   }
-  if (Such_Ergebnis == "1" && Suchname == Zielname) Such_Ergebnis = "0";
+  if (Ergebnis_ist('1') && Suchname == Zielname) Such_Ergebnis = "0";
 }
 
-void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(Speicherpos)); }
+void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld[Speicherpos]); }
 
 void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
   Stelle s{{}, nummer};
@@ -165,19 +158,45 @@ void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
 }
 
 bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
-  return std::memcmp(a.name.data(), b.name.data(), a.name.size()) < 0;
+  // Byte order as memcmp has it, a word at a time: the 30 bytes as four
+  // overlapping big-endian words.
+  for (size_t ab : {0, 8, 16, 22}) {
+    uint64_t x, y;
+    std::memcpy(&x, a.name.data() + ab, sizeof x);
+    std::memcpy(&y, b.name.data() + ab, sizeof y);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+  }
+  return false;
 }
 
-void TForm5::Namensliste::sortieren() { std::stable_sort(stellen_.begin(), stellen_.end(), vor); }
+void TForm5::Namensliste::sortieren() {
+  std::stable_sort(stellen_.begin(), stellen_.end(), [](const Stelle& a, const Stelle& b) { return vor(a, b); });
+  size_t namen = 0;
+  for (size_t i = 0; i < stellen_.size(); ++i)
+    if (i == 0 || stellen_[i].name != stellen_[i - 1].name) ++namen;
+  size_t plaetze = 16;
+  while (plaetze < 2 * namen) plaetze *= 2;
+  gruppen_.assign(plaetze, Gruppe{0, 0, 0});
+  const size_t maske = plaetze - 1;
+  for (size_t von = 0, bis; von < stellen_.size(); von = bis) {
+    for (bis = von + 1; bis < stellen_.size() && stellen_[bis].name == stellen_[von].name;) ++bis;
+    const uint32_t h = Namensstreuung(stellen_[von].name.data());
+    size_t p = h & maske;
+    while (gruppen_[p].bis != 0) p = (p + 1) & maske;
+    gruppen_[p] = Gruppe{h, static_cast<int32_t>(von), static_cast<int32_t>(bis)};
+  }
+}
 
-std::vector<int> TForm5::Namensliste::zu(std::string_view name) const {
-  std::vector<int> nummern;
-  if (name.size() != 30) return nummern;
-  Stelle gesucht{{}, 0};
-  std::copy(name.begin(), name.end(), gesucht.name.begin());
-  const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht, vor);
-  for (auto s = von; s != bis; ++s) nummern.push_back(s->nummer);
-  return nummern;
+TForm5::Namensliste::Nummern TForm5::Namensliste::zu(std::string_view name) const {
+  if (name.size() != 30 || gruppen_.empty()) return {nullptr, nullptr};
+  const uint32_t h = Namensstreuung(name.data());
+  const size_t maske = gruppen_.size() - 1;
+  for (size_t p = h & maske; gruppen_[p].bis != 0; p = (p + 1) & maske) {
+    const Gruppe& g = gruppen_[p];
+    if (g.streuung == h && std::memcmp(stellen_[static_cast<size_t>(g.von)].name.data(), name.data(), 30) == 0)
+      return {stellen_.data() + g.von, stellen_.data() + g.bis};
+  }
+  return {nullptr, nullptr};
 }
 
 void TForm5::Ausloeser_aufbauen() {
@@ -191,10 +210,16 @@ void TForm5::Ausloeser_aufbauen() {
 void TForm5::Aufgaben_fuer(std::string_view eintrag) {
   Slots_leeren();
   if (Letzte_Programmzeile + 1 > Variablen_Basis) return;  // no task lines
-  const std::string name = Spalten(eintrag, 1, 30);
-  const std::string wert = Spalten(eintrag, 32, 61);
+  // Taken first: eintrag may be a record of the array.
+  char spalten[60];
+  for (int c = 0; c < 30; ++c) {
+    spalten[c] = Spalte(eintrag, c + 1);
+    spalten[30 + c] = Spalte(eintrag, c + 32);
+  }
+  const std::string_view name(spalten, 30), wert(spalten + 30, 30);
   auto pruefen = [&](int i) {
-    const std::string t = Wissensbasis_Feld.zeile(i);
+    // Lookups do not write: the trigger entry stays as it is.
+    const std::string_view t = Wissensbasis_Feld[i];
     if (!Spalten_gleich(t, 3, 32, name)) return;
     bool treffer = false;
     switch (Spalte(t, 39)) {
@@ -344,7 +369,7 @@ TForm5::Ausgang TForm5::Regel_pruefen(int k, bool& pass_endet) {
   Suchwert = Regelwert = Wertfeld;
   Pos_Regel = r;
   Suchen(true, r);
-  if (Such_Ergebnis != "0") return Ausgang::weiter;
+  if (!Ergebnis_ist('0')) return Ausgang::weiter;
   Ausgang a = Bedingungen(r);
   if (a != Ausgang::weiter) {
     pass_endet = true;
@@ -439,7 +464,7 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
       return Ausgang::ende;
     }
     const bool oder_folgt = Beginnt_mit(i + 1, 'O');
-    if (Such_Ergebnis == "2") {
+    if (Ergebnis_ist('2')) {
       const int c = Treffersicherheit == 99 ? 100 : Treffersicherheit;
       Gruppenbeitrag = std::max(Gruppenbeitrag, Anteil(Gewicht, c));
       if (Gruppenbeitrag == 0) Gruppenbeitrag = -1;
@@ -447,7 +472,7 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
         Regel_Sicherheit += std::max(Gruppenbeitrag, 0);
         Gruppenbeitrag = 0;
       }
-    } else if (Such_Ergebnis == "1") {
+    } else if (Ergebnis_ist('1')) {
       if (oder_folgt) continue;
       if (Gruppenbeitrag > 0 || Gruppenbeitrag == -1) {
         Regel_Sicherheit += std::max(Gruppenbeitrag, 0);

@@ -183,7 +183,7 @@ void TForm5::Propruef() {
 
   for (int i = 0; i <= N; ++i) {
     std::string_view z = Wissensbasis_Feld[i];
-    if (Spalten(z, 3, 32) != Zielname) continue;
+    if (!Spalten_gleich(z, 3, 32, Zielname)) continue;
     switch (Spalte(z, 1)) {
       case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
         continue;
@@ -199,7 +199,7 @@ void TForm5::Propruef() {
   Erwarteter_Buchstabe = " ";
   for (int p = 0; p <= N; ++p) {
     char b = Spalte(Wissensbasis_Feld[p], 1);
-    Befehlsbuchstabe = std::string(1, b);
+    Befehlsbuchstabe.assign(1, b);
     bool fehler = (p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b);
     if (fehler) {
       FHR_Fehler(9, p, false);
@@ -208,7 +208,7 @@ void TForm5::Propruef() {
       return;
     }
     erwartet = Koerperbuchstabe(b);
-    Erwarteter_Buchstabe = std::string(1, erwartet ? erwartet : ' ');
+    Erwarteter_Buchstabe.assign(1, erwartet ? erwartet : ' ');
   }
 }
 

@@ -132,21 +132,53 @@ class TForm5 {
   // Lines by their name (columns 3-32), each with a number, sorted by name
   // and, for one name, in the order they were added.
   class Namensliste {
-   public:
-    void leeren() { stellen_.clear(); }
-    void hinzufuegen(std::string_view zeile, int nummer);
-    void sortieren();
-    // The numbers of the lines named `name` (30 columns; any other width
-    // names none), in order.
-    std::vector<int> zu(std::string_view name) const;
-
-   private:
     struct Stelle {
       std::array<char, 30> name;
       int nummer;
     };
+
+   public:
+    // The numbers of a stretch of the list, in order; valid until the list
+    // changes.
+    class Nummern {
+     public:
+      struct Zeiger {
+        const Stelle* s;
+        int operator*() const { return s->nummer; }
+        Zeiger& operator++() {
+          ++s;
+          return *this;
+        }
+        bool operator!=(const Zeiger& o) const { return s != o.s; }
+      };
+      Nummern(const Stelle* von, const Stelle* bis) : von_(von), bis_(bis) {}
+      Zeiger begin() const { return {von_}; }
+      Zeiger end() const { return {bis_}; }
+
+     private:
+      const Stelle *von_, *bis_;
+    };
+    void leeren() {
+      stellen_.clear();
+      gruppen_.clear();
+    }
+    void hinzufuegen(std::string_view zeile, int nummer);
+    // Sorts the lines added and finds each name's stretch for zu().
+    void sortieren();
+    // The numbers of the lines named `name` (30 columns; any other width
+    // names none), in order.
+    Nummern zu(std::string_view name) const;
+
+   private:
     static bool vor(const Stelle& a, const Stelle& b);
     std::vector<Stelle> stellen_;
+    // Each name's stretch von..bis - 1 of stellen_, by the name's hash
+    // (open addressing; bis 0 marks a free slot).
+    struct Gruppe {
+      uint32_t streuung;
+      int32_t von, bis;
+    };
+    std::vector<Gruppe> gruppen_;
   };
   // The rules by name: their places k in Regelindex.
   Namensliste regelkoepfe_;

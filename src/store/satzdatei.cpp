@@ -1,12 +1,14 @@
 #include "store/satzdatei.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "store/cp1252.h"
 #include "store/text.h"
@@ -61,6 +63,117 @@ std::string Satz_dekodieren(const char* satz) {
   return std::string(satz + 1, l);
 }
 
+// ------------------------------------------------------------ mapped files
+
+namespace {
+
+struct Einblendung {
+  dev_t geraet;
+  ino_t inode;
+  char* adresse;
+  size_t laenge;
+};
+
+std::mutex& Einblendungen_sperre() {
+  static std::mutex m;
+  return m;
+}
+std::vector<Einblendung>& Einblendungen() {
+  static std::vector<Einblendung> e;
+  return e;
+}
+
+size_t Seitengroesse() {
+  static const size_t s = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return s;
+}
+
+// Zeroed private memory in place of a mapping; false when even that fails.
+bool Anonym_ersetzen(char* adresse, size_t laenge) {
+  return ::mmap(adresse, laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                -1, 0) != MAP_FAILED;
+}
+
+// Private copies of the mapped pages take their place at the same address.
+void Privat_machen(const Einblendung& e) {
+  void* kopie = ::mmap(nullptr, e.laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (kopie == MAP_FAILED) return;
+  std::memcpy(kopie, e.adresse, e.laenge);
+  if (::mremap(kopie, e.laenge, e.laenge, MREMAP_MAYMOVE | MREMAP_FIXED, e.adresse) == MAP_FAILED)
+    ::munmap(kopie, e.laenge);
+}
+
+// Before this process changes a file in place: its mappings keep what they
+// hold.
+void Abkoppeln(const struct stat& st) {
+  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
+  auto& alle = Einblendungen();
+  for (auto it = alle.begin(); it != alle.end();) {
+    if (it->geraet == st.st_dev && it->inode == st.st_ino) {
+      Privat_machen(*it);
+      it = alle.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Eingeblendet() {
+  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
+  return !Einblendungen().empty();
+}
+
+void Vor_dem_Aendern(int fd) {
+  struct stat st {};
+  if (Eingeblendet() && ::fstat(fd, &st) == 0) Abkoppeln(st);
+}
+
+void Vor_dem_Aendern(const std::string& pfad) {
+  struct stat st {};
+  if (Eingeblendet() && ::stat(pfad.c_str(), &st) == 0) Abkoppeln(st);
+}
+
+}  // namespace
+
+int Satzdatei::einblenden(int64_t anzahl, char* ziel) const {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (anzahl <= 0) return EA_UNGUELTIG;
+  const size_t bytes = static_cast<size_t>(anzahl) * Satzgroesse;
+  const size_t laenge = (bytes + Seitengroesse() - 1) / Seitengroesse() * Seitengroesse();
+  auto gross_genug = [&](struct stat& st) {
+    return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<uint64_t>(st.st_size) >= bytes;
+  };
+  struct stat st {};
+  if (!gross_genug(st)) return EA_LESEFEHLER;
+  if (::mmap(ziel, laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd_, 0) == MAP_FAILED) {
+    const int e = errno;
+    Anonym_ersetzen(ziel, laenge);
+    return Ergebnis_aus_errno(e, EA_LESEFEHLER);
+  }
+  // Cut meanwhile: its pages would fault when read.
+  struct stat danach {};
+  if (!gross_genug(danach) || danach.st_ino != st.st_ino) {
+    Anonym_ersetzen(ziel, laenge);
+    return EA_LESEFEHLER;
+  }
+  // A partial record behind the last is no line; the page becomes private,
+  // so that what the file gains behind its end stays out of the array.
+  std::memset(ziel + bytes, 0, laenge - bytes);
+  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
+  Einblendungen().push_back({st.st_dev, st.st_ino, ziel, laenge});
+  return EA_OK;
+}
+
+void Satzdatei::Einblendung_aufheben(const char* ziel) {
+  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
+  auto& alle = Einblendungen();
+  alle.erase(std::remove_if(alle.begin(), alle.end(), [&](const Einblendung& e) { return e.adresse == ziel; }),
+             alle.end());
+}
+
+// ------------------------------------------------------------- record files
+
 Satzdatei::~Satzdatei() { schliessen(); }
 
 int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
@@ -88,6 +201,7 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
 
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
+  Vor_dem_Aendern(pfad);
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
   fd_ = fd;
@@ -156,6 +270,7 @@ int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
   int64_t n = 0;
   if (int r = anzahl(n)) return r;
   if (nr < 0 || nr > n) return EA_UNGUELTIG;
+  Vor_dem_Aendern(fd_);
   char satz[Satzgroesse];
   Satz_kodieren(zeile, satz);
   size_t geschrieben = 0;
@@ -185,6 +300,7 @@ int Satzdatei::schreiben_roh(int64_t nr, int64_t menge, const char* quelle) {
   if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
   const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
   if (nr < 0 || menge < 0 || nr > n) return EA_UNGUELTIG;
+  Vor_dem_Aendern(fd_);
   const size_t gesamt = static_cast<size_t>(menge) * Satzgroesse;
   size_t geschrieben = 0;
   while (geschrieben < gesamt) {
@@ -289,6 +405,7 @@ int Satzdatei::kuerzen(int64_t nr) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
   if (nr < 0) return EA_UNGUELTIG;
+  Vor_dem_Aendern(fd_);
   if (::ftruncate(fd_, static_cast<off_t>(nr * Satzgroesse)) != 0)
     return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   return EA_OK;

@@ -79,6 +79,16 @@ class Satzdatei {
   // Reads `anzahl` whole records from nr on, as raw 84-byte records, into
   // `ziel` (room for anzahl * 84 bytes); for loading a file in one pass.
   int lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const;
+  // Maps records 0 .. anzahl - 1 copy-on-write at `ziel` (page-aligned, with
+  // room for them; what was there is replaced) instead of reading them. The
+  // rest of the last page is zeroed. Until Einblendung_aufheben(ziel), a
+  // change of the file in place by this process first gives the mapping
+  // private copies of its pages, so that it keeps what was loaded. An error
+  // (nothing mapped: `ziel` holds zeroed memory again) when the file cannot
+  // be mapped or holds fewer records.
+  int einblenden(int64_t anzahl, char* ziel) const;
+  static void Einblendung_aufheben(const char* ziel);
+
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
   int schreiben(int64_t nr, std::string_view zeile);

@@ -5,16 +5,17 @@
 namespace orvek {
 
 namespace {
-// From this size on the memory is mapped and offered as large pages.
-constexpr size_t Grosse_Seite = size_t{2} << 20;
+// From this size on the memory is mapped from the system (no large-page
+// advice: the stack grows into it a record at a time, and each large page
+// would be zeroed whole at its first record).
+constexpr size_t Abbilden_ab = size_t{2} << 20;
 }  // namespace
 
 Satzfeld::Speicher::Speicher(size_t bytes) {
   if (bytes == 0) return;
-  if (bytes >= Grosse_Seite) {
+  if (bytes >= Abbilden_ab) {
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    (void)::madvise(p, bytes, MADV_HUGEPAGE);
     p_ = static_cast<char*>(p);
     gemappt_ = true;
   } else {
@@ -24,8 +25,17 @@ Satzfeld::Speicher::Speicher(size_t bytes) {
   bytes_ = bytes;
 }
 
+bool Satzfeld::Speicher::einblenden(const Satzdatei& datei, size_t anzahl) {
+  // Only the system's mapped memory starts on a page.
+  if (!gemappt_ || anzahl == 0 || datei.einblenden(static_cast<int64_t>(anzahl), p_) != 0) return false;
+  eingeblendet_ = true;
+  return true;
+}
+
 void Satzfeld::Speicher::reset() {
   if (!p_) return;
+  if (eingeblendet_) Satzdatei::Einblendung_aufheben(p_);
+  eingeblendet_ = false;
   if (gemappt_)
     ::munmap(p_, bytes_);
   else

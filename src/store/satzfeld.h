@@ -23,8 +23,10 @@ class Satzfeld {
     virtual ~Beobachter() = default;
     // The array was allocated anew or released: every record is empty.
     virtual void Feld_neu() = 0;
-    // Record i changes from `alt` to `neu` (called before the write).
-    virtual void Satz_geschrieben(size_t i, std::string_view alt, std::string_view neu) = 0;
+    // Record i of `feld` changes from `alt` to `neu` (called before the
+    // write, so that record i still holds `alt`).
+    virtual void Satz_geschrieben(const Satzfeld& feld, size_t i, std::string_view alt,
+                                  std::string_view neu) = 0;
   };
   void beobachten(Beobachter* b) { beobachter_ = b; }
 
@@ -41,15 +43,15 @@ class Satzfeld {
     if (beobachter_) {
       beobachter_->Feld_neu();
       for (size_t i = 0; i < groesse_; ++i)
-        if (!(*this)[i].empty()) beobachter_->Satz_geschrieben(i, {}, (*this)[i]);
+        if (!(*this)[i].empty()) beobachter_->Satz_geschrieben(*this, i, {}, (*this)[i]);
     }
     return *this;
   }
 
-  // (Re)allocates n empty records. The memory comes zeroed from the system
-  // as it is first touched (in large pages where the system offers them),
-  // so a large array that holds a small knowledge base costs next to
-  // nothing and a large one loads without a fault per page.
+  // (Re)allocates n empty records. A large array's memory comes zeroed
+  // from the system page by page as it is first touched, so an array that
+  // holds a small knowledge base costs next to nothing; its first records
+  // can be mapped from a file (einblenden).
   void anlegen(size_t n) {
     daten_.reset();
     daten_ = Speicher(n * Satzgroesse);
@@ -81,13 +83,19 @@ class Satzfeld {
   // records it leaves to the scan. Length bytes above 83 are the caller's
   // to cut.
   char* roh(size_t i) { return daten_.get() + i * Satzgroesse; }
+  // Maps the first `anzahl` records of the open file in their file form
+  // instead of reading them (see Satzdatei::einblenden); false, with the
+  // records still empty, when that cannot be done: the caller reads them.
+  bool einblenden(const Satzdatei& datei, size_t anzahl) {
+    return anzahl <= groesse_ && daten_.einblenden(datei, anzahl);
+  }
 
   // Writes record i, cut to 83 characters; false when i lies outside.
   bool setzen(size_t i, std::string_view s) {
     if (i >= groesse_) return false;
     char* z = daten_.get() + i * Satzgroesse;
     size_t l = s.size() < static_cast<size_t>(Satzlaenge) ? s.size() : Satzlaenge;
-    if (beobachter_) beobachter_->Satz_geschrieben(i, (*this)[i], s.substr(0, l));
+    if (beobachter_) beobachter_->Satz_geschrieben(*this, i, (*this)[i], s.substr(0, l));
     // s may point into this very record.
     std::memmove(z + 1, s.data(), l);
     z[0] = static_cast<char>(l);
@@ -107,17 +115,20 @@ class Satzfeld {
         std::swap(p_, o.p_);
         std::swap(bytes_, o.bytes_);
         std::swap(gemappt_, o.gemappt_);
+        std::swap(eingeblendet_, o.eingeblendet_);
       }
       return *this;
     }
     ~Speicher() { reset(); }
     void reset();
     char* get() const { return p_; }
+    bool einblenden(const Satzdatei& datei, size_t anzahl);
 
    private:
     char* p_ = nullptr;
     size_t bytes_ = 0;
     bool gemappt_ = false;
+    bool eingeblendet_ = false;
   };
   Speicher daten_;
   size_t groesse_ = 0;

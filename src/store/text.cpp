@@ -42,16 +42,23 @@ std::string Grossschreibung(std::string_view s) {
   return r;
 }
 
+void Grossschreibung_in(char* ziel, std::string_view s) {
+  const auto& gross = tabellen().gross;
+  for (size_t k = 0; k < s.size(); ++k) ziel[k] = static_cast<char>(gross[static_cast<unsigned char>(s[k])]);
+}
+
 std::string Kleinschreibung(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = Klein(c);
   return r;
 }
 
-std::string Rechts_kuerzen(std::string_view s) {
+std::string_view Ohne_Endblanks(std::string_view s) {
   size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
 }
+
+std::string Rechts_kuerzen(std::string_view s) { return std::string(Ohne_Endblanks(s)); }
 
 std::string Links_kuerzen(std::string_view s) {
   size_t a = s.find_first_not_of(' ');
@@ -109,6 +116,22 @@ void Spalten_in(std::string& ziel, std::string_view s, int von, int bis) {
   const int64_t b = std::min<int64_t>(bis, static_cast<int64_t>(s.size()));
   if (a <= b)
     std::memcpy(ziel.data() + (a - von), s.data() + (a - 1), static_cast<size_t>(b - a + 1));
+}
+
+bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s) {
+  if (bis < von) return s.empty();
+  if (static_cast<int64_t>(s.size()) != int64_t{bis} - von + 1) return false;
+  // The columns of the range that the text has; the others read as blanks.
+  const int64_t a = std::max<int64_t>(von, 1);
+  const int64_t b = std::min<int64_t>(bis, static_cast<int64_t>(z.size()));
+  auto blank = [&](int64_t von_c, int64_t bis_c) {
+    for (int64_t c = von_c; c <= bis_c; ++c)
+      if (s[static_cast<size_t>(c - von)] != ' ') return false;
+    return true;
+  };
+  if (a > b) return blank(von, bis);
+  return blank(von, a - 1) && blank(b + 1, bis) &&
+         std::memcmp(z.data() + (a - 1), s.data() + (a - von), static_cast<size_t>(b - a + 1)) == 0;
 }
 
 std::string Kuerzen_auf(std::string_view s, size_t n) {

@@ -18,6 +18,8 @@ char Klein(char c);
 
 std::string Kleinschreibung(std::string_view s);
 std::string Grossschreibung(std::string_view s);
+// s upper-cased into ziel (room for s.size() characters).
+void Grossschreibung_in(char* ziel, std::string_view s);
 // Only the blank (32) is trimmed.
 std::string Rechts_kuerzen(std::string_view s);
 std::string Links_kuerzen(std::string_view s);
@@ -41,6 +43,10 @@ char Spalte(std::string_view s, int c);
 std::string Spalten(std::string_view s, int von, int bis);
 // The same into `ziel`, which keeps its storage; `s` must not be `ziel`.
 void Spalten_in(std::string& ziel, std::string_view s, int von, int bis);
+// Spalten(z, von, bis) == s, without a copy.
+bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s);
+// s without trailing blanks, as a view of it.
+std::string_view Ohne_Endblanks(std::string_view s);
 // Text cut to a record's 83 characters (or any other width).
 std::string Kuerzen_auf(std::string_view s, size_t n = Satzlaenge);
 

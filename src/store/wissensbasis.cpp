@@ -1,6 +1,7 @@
 #include "store/wissensbasis.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,14 +23,19 @@ void Wissensbasis_laden() {
   // The program lines are scanned, not indexed.
   Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
-  // Read in blocks of records straight into the array, whose records have
-  // the file's form; a length byte above 83 reads as 83.
+  // The array's records have the file's form: the records of a larger file
+  // are mapped from it where that can be done (a small one reads faster
+  // than it maps), else read in blocks straight into the array. A length
+  // byte above 83 reads as 83.
+  constexpr int64_t Einblenden_ab = (int64_t{64} << 10) / Satzgroesse;
+  const bool eingeblendet = anzahl >= Einblenden_ab &&
+                            Wissensbasis_Feld.einblenden(Programmdatei, static_cast<size_t>(anzahl));
   constexpr int64_t Block = 4096;
   std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
     const int64_t n = std::min(Block, anzahl - ab);
     char* ziel = Wissensbasis_Feld.roh(static_cast<size_t>(ab));
-    if (int r = Programmdatei.lesen_roh(ab, n, ziel)) {
+    if (int r = eingeblendet ? 0 : Programmdatei.lesen_roh(ab, n, ziel)) {
       Wissensbasis_Feld.freigeben();
       Feldgroesse = 0;
       throw Ein_Ausgabe_Fehler(r);
@@ -60,13 +66,17 @@ bool Eintrag_schreiben(std::string_view S, int Index) {
   const int groesse = std::min(Feldgroesse, static_cast<int>(Wissensbasis_Feld.size()));
   if (Index < 0 || Index >= groesse) return false;
   // S may be a view of a record of the array itself: copy it first.
-  const std::string satz = Kuerzen_auf(S);
+  char kopie[Satzlaenge];
+  const std::string_view satz(kopie, std::min<size_t>(S.size(), Satzlaenge));
+  std::memcpy(kopie, S.data(), satz.size());
   if (Index > Letzter_Eintrag) ++Letzter_Eintrag;
   Wissensbasis_Feld.setzen(static_cast<size_t>(Index), satz);
   if (Variablen_Basis != 0 && Modulart == 1) {
-    for (int k = Anzahl_Speicherungen; k >= 2; --k)
-      Letzte_Speicherungen[static_cast<size_t>(k)] = std::move(Letzte_Speicherungen[static_cast<size_t>(k - 1)]);
-    Letzte_Speicherungen[1] = satz;
+    // Each element moves one place down the history; the oldest one's
+    // storage takes the new record.
+    auto& h = Letzte_Speicherungen;
+    std::rotate(h.begin() + 1, h.begin() + Anzahl_Speicherungen, h.begin() + Anzahl_Speicherungen + 1);
+    h[1].assign(satz);
   }
   return true;
 }

@@ -111,3 +111,65 @@ TEST_F(Wb_Test, Namensindex_nach_dem_Verschieben_eines_Felds) {
   EXPECT_EQ(Fundstelle, 3);
   EXPECT_FALSE(Variable_suchen("+Y"));
 }
+
+// A model of the index beside a plain list of what each record holds: many
+// names, so that the table grows and its slots close up when names leave;
+// records written anywhere, lookups under any top and down a name's older
+// records, and a fresh array that forgets everything.
+TEST(Namensindex_Modell, Neuester_und_aeltere_Eintraege_wie_im_Modell) {
+  constexpr int Groesse = 3000;
+  Satzfeld feld;
+  Namensindex index;
+  feld.beobachten(&index);
+  std::mt19937 zufall(11);
+  std::vector<std::string> modell;
+  auto name = [&] {
+    // A few names with many records, many with few.
+    const unsigned n = zufall() % 4 == 0 ? zufall() % 8 : zufall() % 700;
+    return Auffuellen("+N" + std::to_string(n), 30);
+  };
+  auto neu_anlegen = [&] {
+    feld.anlegen(Groesse);
+    index.Sockel_setzen(feld, -1);
+    modell.assign(Groesse, std::string());
+  };
+  // The highest record at or below oben whose name is `key`, by the model.
+  auto erwartet = [&](const std::string& key, int oben) {
+    for (int i = std::min(oben, Groesse - 1); i >= 0; --i)
+      if (Auffuellen(modell[static_cast<size_t>(i)], 30) == key) return i;
+    return -1;
+  };
+  neu_anlegen();
+  int oben = -1;  // the top of the stack, as a run moves it
+  for (int schritt = 0; schritt < 20000; ++schritt) {
+    const unsigned art = zufall() % 20;
+    if (art < 12) {  // a new entry on top
+      if (oben + 1 < Groesse) {
+        ++oben;
+        const std::string satz = name() + " WERT";
+        ASSERT_TRUE(feld.setzen(static_cast<size_t>(oben), satz));
+        modell[static_cast<size_t>(oben)] = satz;
+      }
+    } else if (art < 16) {  // an entry below the top changes its name
+      const int i = static_cast<int>(zufall() % static_cast<unsigned>(oben + 2));
+      const std::string satz = zufall() % 8 == 0 ? std::string() : name();
+      ASSERT_TRUE(feld.setzen(static_cast<size_t>(i), satz));
+      modell[static_cast<size_t>(i)] = satz;
+    } else if (art < 19) {  // the stack is cut; what lies above stays written
+      oben = static_cast<int>(zufall() % static_cast<unsigned>(oben + 2)) - 1;
+    } else if (zufall() % 100 == 0) {
+      neu_anlegen();
+      oben = -1;
+    }
+    if (schritt % 7 != 0) continue;
+    const std::string key = name();
+    int i = index.Finden(feld, key, 0, oben);
+    ASSERT_EQ(i, erwartet(key, oben)) << "step " << schritt << " '" << key << "' top " << oben;
+    // Down the older records of the name.
+    while (i > 0) {
+      const int aelter = index.Finden(feld, key, 0, i - 1);
+      ASSERT_EQ(aelter, erwartet(key, i - 1)) << "step " << schritt << " below " << i;
+      i = aelter;
+    }
+  }
+}

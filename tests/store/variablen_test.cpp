@@ -71,6 +71,22 @@ TEST_F(Variablen_Test, Szenarien_der_Namensformen) {
        -1.0, {"[+Z              ]"}},
       {"Langer Wert wird auf 30 Spalten gekuerzt", {{N30("+A"), std::string(35, 'w')}}, "+A", true,
        std::string(30, 'w'), -1.0, {"+A"}},
+      // The key: cut or padded to 30 columns, upper-cased by the CP1252 table.
+      {"Name von genau 30 Spalten", {{"+" + std::string(29, 'n'), "W"}}, "+" + std::string(29, 'N'),
+       true, "W", -1.0, {"+" + std::string(29, 'N')}},
+      {"Laengerer Name wird auf 30 Spalten gekuerzt", {{"+" + std::string(29, 'N') + "XYZ", "W"}},
+       "+" + std::string(29, 'n') + "abc", true, "W", -1.0, {"+" + std::string(29, 'N')}},
+      {"Name von 31 Spalten endet mit einem Blank", {{"+" + std::string(29, 'N') + " ", "W"}},
+       "+" + std::string(29, 'N'), true, "W", -1.0, {"+" + std::string(29, 'N')}},
+      {"Umlaute gross, \xDF bleibt", {{"+gr\xF6\xDF" "e", "W"}}, "+GR\xD6\xDF" "E", true, "W", -1.0,
+       {"+GR\xD6\xDF" "E"}},
+      {"\xFF wird zu \x9F, \xF7 bleibt", {{"+\xFF\xF7\x9A", "W"}}, "+\x9F\xF7\x8A", true, "W", -1.0,
+       {"+\x9F\xF7\x8A"}},
+      {"Bytes ueber 0x7F sind keine Blanks", {{N30("+A\xA0"), "W"}}, "+A", false, "", -1.0, {"+A\xA0"}},
+      {"Klammername in Kleinschrift", {{Klammer("+zahl"), zahl15}}, Klammer("+ZAHL"), true,
+       Rechts_kuerzen(zahl15), 1.5, {"[+ZAHL           ]"}},
+      {"Zahl ohne Inhalt zwischen den Klammern", {{Klammer("+Z"), "()"}}, Klammer("+Z"), true, "()",
+       -1.0, {"[+Z              ]"}},
   };
   for (const auto& sz : szenarien) {
     SCOPED_TRACE(sz.titel);
@@ -99,6 +115,25 @@ TEST_F(Variablen_Test, Eintrag_im_Aufbau_der_Spalten) {
   ASSERT_TRUE(Variable_suchen("+A"));
   EXPECT_EQ(Variablensicherheit, 7);
   EXPECT_EQ(Variablenart, 1);
+}
+
+TEST_F(Variablen_Test, Sicherheit_und_Art_aus_zwei_Spalten) {
+  // Columns 62-65 read as numbers; what is no number reads as 0.
+  struct Fall {
+    const char *sicherheit, *art;
+    int erwartet_sicherheit, erwartet_art;
+  };
+  const Fall faelle[] = {
+      {"99", "02", 99, 2}, {"07", "01", 7, 1}, {" 7", "1 ", 7, 0},
+      {"-1", "+2", -1, 2}, {"x9", "", 0, 0},   {"9", "1", 0, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(std::string(f.sicherheit) + "|" + f.art);
+    ASSERT_EQ(Speichern(N30("+A"), "W", f.sicherheit, f.art), 2);
+    ASSERT_TRUE(Variable_suchen("+A"));
+    EXPECT_EQ(Variablensicherheit, f.erwartet_sicherheit);
+    EXPECT_EQ(Variablenart, f.erwartet_art);
+  }
 }
 
 TEST_F(Variablen_Test, Ergebnisse_nach_dem_Speichern_beschreiben_den_alten_Eintrag) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "store/globale.h"
 #include "store/wissensbasis.h"
@@ -48,22 +50,110 @@ TEST_F(Wb_Test, Laedt_mehr_Saetze_als_ein_Leseblock_fasst) {
   EXPECT_EQ(Wissensbasis_Feld[8999], "R 8999");
 }
 
+namespace {
+// The file is mapped into this process (by the memory map's own account).
+bool Eingeblendet(const std::string& pfad) {
+  std::ifstream karte("/proc/self/maps");
+  const std::string name = std::filesystem::canonical(pfad).string();
+  for (std::string zeile; std::getline(karte, zeile);)
+    if (zeile.size() >= name.size() && zeile.compare(zeile.size() - name.size(), name.size(), name) == 0)
+      return true;
+  return false;
+}
+}  // namespace
+
 TEST_F(Wb_Test, Beschaedigte_Saetze_wie_beim_Lesen_einer_Datei) {
   // Length byte 200 reads as 83; bytes after the length do not count; a
-  // partial last record is no line.
-  std::string bytes(84, 'x');
-  bytes[0] = static_cast<char>(200);
+  // partial last record is no line. In a small array the records are read,
+  // in a large one mapped from the file.
+  std::string erster(84, 'x');
+  erster[0] = static_cast<char>(200);
   std::string zweiter(84, 'y');
   zweiter[0] = 2;
-  bytes += zweiter + "R partial";
-  std::ofstream(datei, std::ios::binary) << bytes;
-  ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen), 0);
-  Max_Zeilen = 10;
-  Wissensbasis_laden();
-  EXPECT_EQ(Letzter_Eintrag, 1);
-  EXPECT_EQ(Wissensbasis_Feld[0], std::string(83, 'x'));
-  EXPECT_EQ(Wissensbasis_Feld[1], "yy");
-  EXPECT_EQ(Regelanzahl, 0);
+  for (const int zeilen : {2, 2000}) {
+    SCOPED_TRACE(zeilen);
+    std::string bytes;
+    for (int i = 0; i < zeilen; ++i) bytes += i % 2 ? zweiter : erster;
+    std::ofstream(datei, std::ios::binary | std::ios::trunc) << bytes + "R partial";
+    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen), 0);
+    Max_Zeilen = 20000;
+    Wissensbasis_laden();
+    Programmdatei.schliessen();
+    EXPECT_EQ(Eingeblendet(datei), zeilen > 2);
+    EXPECT_EQ(Letzter_Eintrag, zeilen - 1);
+    EXPECT_EQ(Wissensbasis_Feld[zeilen - 2], std::string(83, 'x'));
+    EXPECT_EQ(Wissensbasis_Feld[zeilen - 1], "yy");
+    EXPECT_EQ(Wissensbasis_Feld[zeilen], "");
+    EXPECT_EQ(Regelanzahl, 0);
+    // The record behind the last line is empty storage for the stack.
+    EXPECT_TRUE(Eintrag_schreiben("NEU", zeilen));
+    EXPECT_EQ(Wissensbasis_Feld[zeilen], "NEU");
+    Wissensbasis_freigeben();
+  }
+}
+
+
+TEST_F(Wb_Test, Geladene_Zeilen_bleiben_wenn_der_Prozess_die_Datei_aendert) {
+  // Every way this process changes a file in place; the loaded array keeps
+  // the lines as they were loaded.
+  struct Fall {
+    const char* titel;
+    std::function<void()> aendern;
+  };
+  const Fall faelle[] = {
+      {"Satz ueberschreiben",
+       [&] {
+         Satzdatei d;
+         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
+         ASSERT_EQ(d.schreiben(0, "F ANDERS"), 0);
+       }},
+      {"Anhaengen",
+       [&] {
+         Satzdatei d;
+         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
+         ASSERT_EQ(d.anhaengen({"F NEU", "F NEU"}), 0);
+       }},
+      {"Kuerzen",
+       [&] {
+         Satzdatei d;
+         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
+         ASSERT_EQ(d.kuerzen(0), 0);
+       }},
+      {"Neu erstellen",
+       [&] {
+         Satzdatei d;
+         ASSERT_EQ(d.erstellen(datei), 0);
+       }},
+  };
+  // Large enough to be mapped.
+  std::vector<std::string> zeilen(2000, "F A");
+  zeilen[1] = "R B";
+  zeilen.back() = "K";
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    Laden(zeilen, 20000);
+    ASSERT_TRUE(Eingeblendet(datei));
+    f.aendern();
+    EXPECT_FALSE(Eingeblendet(datei));
+    EXPECT_EQ(Letzter_Eintrag, 1999);
+    EXPECT_EQ(Wissensbasis_Feld[0], "F A");
+    EXPECT_EQ(Wissensbasis_Feld[1], "R B");
+    EXPECT_EQ(Wissensbasis_Feld[1998], "F A");
+    EXPECT_EQ(Wissensbasis_Feld[1999], "K");
+    EXPECT_EQ(Wissensbasis_Feld[2000], "");
+  }
+  Wissensbasis_freigeben();
+}
+
+TEST_F(Wb_Test, Freigeben_gibt_die_eingeblendete_Datei_frei) {
+  Laden(std::vector<std::string>(2000, "F A"), 20000);
+  ASSERT_TRUE(Eingeblendet(datei));
+  Wissensbasis_freigeben();
+  EXPECT_FALSE(Eingeblendet(datei));
+  // An empty file maps nothing and loads as ever.
+  Laden({}, 20000);
+  EXPECT_FALSE(Eingeblendet(datei));
+  EXPECT_EQ(Letzter_Eintrag, -1);
 }
 
 TEST_F(Wb_Test, Zu_grosse_Datei_wird_nicht_geladen) {
