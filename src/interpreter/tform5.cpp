@@ -167,15 +167,6 @@ void TForm5::Fehlermeldung_alte_Datenbank() {
                                Anwendungstitel, plattform::MB_OK);
 }
 
-void TForm5::Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile) {
-  Signalton();
-  if (zeile >= 0) Editorposition = zeile;
-  plattform::dialoge().Meldung("Die Aufgabe " + std::string(aufgabe) +
-                                   "\r\nkann in dieser Version nicht ausgef\xFChrt werden.",
-                               Zeilentitel(zeile), Fehlerbox);
-  Taste = 27;
-}
-
 void TForm5::Propruef() {
   const int N = Letzte_Programmzeile;
   Zielname = " ";

@@ -54,8 +54,6 @@ class TForm5 {
   void FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus);
   // The one message left of the retired database tasks.
   void Fehlermeldung_alte_Datenbank();
-  // Stops the run for a task kind this build cannot run yet, naming it.
-  void Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile);
 
   // One message of the pump and the abort question.
   void Ausst();
@@ -97,7 +95,6 @@ class TForm5 {
 
   // The random source of ZUFA, seeded once when the window is made.
   double Zufallszahl();
-  void Zufall_setzen(uint64_t saat) { zufall_.seed(saat); }
 
   // Copies the file FileName to DestName (names as a knowledge base gives
   // them, relative to its folder); True when the copy is complete.
