@@ -1,11 +1,13 @@
 // The rule engine: set-up with trigger entries and facts, backward chaining
-// over the rules with certainty factors, the tasks a concluded value
-// triggers, the block loop of B tasks and the final phase.
+// over the rules with certainty factors, the goal stack, firing a rule with
+// the tasks it triggers, and the final phase. The condition test lives in
+// bedingung.cpp, the task slots and blocks in aufgabenslots.cpp.
 #include <algorithm>
 #include <cstring>
 
 #include "interpreter/aufgaben.h"
 #include "interpreter/bildschirmaufgabe.h"
+#include "interpreter/regelzeilen.h"
 #include "interpreter/tform5.h"
 #include "store/globale.h"
 #include "store/variablen.h"
@@ -16,10 +18,7 @@ namespace orvek {
 
 namespace {
 
-const std::string LS_Name = Auffuellen("[+LS             ]", 30);
 const std::string UW_Name = Auffuellen("+UW", 30);
-// Highest block repeat count: its number must fit "(" + 12 digits + ".000)".
-constexpr int64_t Max_Wiederholungen = 999'999'999'999;
 
 bool Ist_Aufgabenbuchstabe(char b) {
   switch (b) {
@@ -31,53 +30,6 @@ bool Ist_Aufgabenbuchstabe(char b) {
   }
 }
 
-int Slot_von(char b) {
-  switch (b) {
-    case 'H': return TForm5::Slot_H;
-    case '<': return TForm5::Slot_Alt_Lesen;
-    case '>': return TForm5::Slot_Alt_Schreiben;
-    case 'N': return TForm5::Slot_N;
-    case 'C': return TForm5::Slot_C;
-    case 'X': return TForm5::Slot_X;
-    case 'B': return TForm5::Slot_B;
-    case '\xBB': return TForm5::Slot_Schreiben;
-    case '\xAB': return TForm5::Slot_Lesen;
-    case 'V': return TForm5::Slot_V;
-    default: return -1;
-  }
-}
-
-// Val into an Integer: leading blanks, optional sign, digits. 0 on success,
-// else the 1-based position where it failed (n is then 0).
-int Ganzzahl_lesen(std::string_view s, int& n) {
-  n = 0;
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negativ = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativ = s[i++] == '-';
-  const size_t ziffern = i;
-  int64_t w = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return static_cast<int>(i) + 1;
-    w = w * 10 + (s[i] - '0');
-    if (w > 2147483647) return static_cast<int>(i) + 1;
-  }
-  if (i == ziffern) return static_cast<int>(i) + 1;
-  n = static_cast<int>(negativ ? -w : w);
-  return 0;
-}
-
-// Columns von..bis of z, blank-padded, compared with s without a copy.
-bool Spalten_gleich(std::string_view z, int von, int bis, std::string_view s) {
-  if (static_cast<int>(s.size()) != bis - von + 1) return false;
-  const size_t ab = static_cast<size_t>(von - 1);
-  const std::string_view teil = ab < z.size() ? z.substr(ab, s.size()) : std::string_view();
-  if (s.compare(0, teil.size(), teil) != 0) return false;
-  for (size_t i = teil.size(); i < s.size(); ++i)
-    if (s[i] != ' ') return false;
-  return true;
-}
-
 bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }
@@ -87,75 +39,7 @@ int Anteil(int gewicht, int c) {
   return static_cast<int>(Runden_ganz(static_cast<double>(gewicht) * c / 100.0));
 }
 
-struct Blockkopf {
-  const char* kopf;
-  char koerper;
-  int slot;
-};
-constexpr Blockkopf Blockkoepfe[] = {
-    {"= (\xAB)", 'W', TForm5::Slot_Lesen},   {"= (<)", 'D', TForm5::Slot_Alt_Lesen},
-    {"= (V)", 'J', TForm5::Slot_V},          {"= (H)", 'M', TForm5::Slot_H},
-    {"= (C)", 'T', TForm5::Slot_C},          {"= (N)", 'T', TForm5::Slot_N},
-    {"= (>)", 'D', TForm5::Slot_Alt_Schreiben}, {"= (\xBB)", 'W', TForm5::Slot_Schreiben},
-};
-
 }  // namespace
-
-void TForm5::Slots_leeren() { Aufgabenfeld.fill(-1); }
-
-void TForm5::FH() {
-  Spalten_in(Wertfeld, Text, 41, 70);
-  Spalten_in(Zahlenfeld, Text, 35, 36);
-  Operatorzeichen.assign(1, Spalte(Text, 39));
-  int g = 0;
-  Fehler_Code = Ganzzahl_lesen(Zahlenfeld, g);
-  Gewicht = g;  // a weight that is no number reads as 0
-  Text.erase(0, std::min<size_t>(2, Text.size()));
-  Text.resize(30, ' ');
-}
-
-void TForm5::Suchen(bool Pruefe_Regel, int Position) {
-  Such_Ergebnis = "0";
-  if (Variablen_Basis >= Letzter_Eintrag || !Variable_suchen(Suchname)) return;
-  Such_Ergebnis = "1";
-  const int c = Variablensicherheit;
-  const char op = Spalte(Operatorzeichen, 1);
-  bool haelt = false;
-  if (Spalte(Suchname, 1) == '[') {
-    Zweiter_Operand = Zahlenwert;
-    Operandentext = Grossschreibung(Copy(Suchwert, 1, 30));
-    // A missing operand (error 3, run stops) or one that is no number: the
-    // condition fails.
-    if (FHR(Position)) {
-      Erster_Operand = Operandenwert;
-      const double links = Zweiter_Operand, rechts = Erster_Operand;
-      switch (op) {
-        case '=': haelt = links == rechts; break;
-        case '\xAB': haelt = links <= rechts; break;
-        case '<': haelt = links < rechts; break;
-        case '\xBB': haelt = links >= rechts; break;
-        case '>': haelt = links > rechts; break;
-        default: break;
-      }
-    }
-  } else if (op == '.' || op == '|') {
-    const bool gleich = Suchwert == Variablenwert;
-    haelt = op == '.' ? gleich : !gleich;
-  } else if (op == '=' || op == '#') {
-    const std::string wert = Variablenwert;
-    if (Variable_suchen(Grossschreibung(Suchwert))) {
-      const bool gleich = wert == Variablenwert;
-      haelt = op == '=' ? gleich : !gleich;
-    }
-  }
-  if (haelt) {
-    Such_Ergebnis = "2";
-    Treffersicherheit = c;
-  }
-  if (Such_Ergebnis == "1" && Suchname == Zielname) Such_Ergebnis = "0";
-}
-
-void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(Speicherpos)); }
 
 void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
   Stelle s{{}, nummer};
@@ -178,100 +62,6 @@ std::vector<int> TForm5::Namensliste::zu(std::string_view name) const {
   const auto [von, bis] = std::equal_range(stellen_.begin(), stellen_.end(), gesucht, vor);
   for (auto s = von; s != bis; ++s) nummern.push_back(s->nummer);
   return nummern;
-}
-
-void TForm5::Ausloeser_aufbauen() {
-  ausloeser_.leeren();
-  ausloeser_von_ = Letzte_Programmzeile + 1;
-  ausloeser_bis_ = Variablen_Basis;
-  for (int i = ausloeser_von_; i <= ausloeser_bis_; ++i) ausloeser_.hinzufuegen(Wissensbasis_Feld[i], i);
-  ausloeser_.sortieren();
-}
-
-void TForm5::Aufgaben_fuer(std::string_view eintrag) {
-  Slots_leeren();
-  if (Letzte_Programmzeile + 1 > Variablen_Basis) return;  // no task lines
-  const std::string name = Spalten(eintrag, 1, 30);
-  const std::string wert = Spalten(eintrag, 32, 61);
-  auto pruefen = [&](int i) {
-    const std::string t = Wissensbasis_Feld.zeile(i);
-    if (!Spalten_gleich(t, 3, 32, name)) return;
-    bool treffer = false;
-    switch (Spalte(t, 39)) {
-      case '.': treffer = Spalten_gleich(t, 41, 70, wert); break;
-      case '|': treffer = !Spalten_gleich(t, 41, 70, wert); break;
-      case '=':
-      case '#':
-        if (Variable_suchen(Spalten(t, 41, 70))) {
-          const bool gleich = Variablenwert == wert;
-          treffer = Spalte(t, 39) == '=' ? gleich : !gleich;
-        }
-        break;
-      default: break;
-    }
-    if (!treffer) return;
-    const int slot = Slot_von(Spalte(t, 1));
-    int zeile = 0;
-    if (slot >= 0 && Ganzzahl_lesen(Spalten(t, 33, 38), zeile) == 0) Aufgabenfeld[slot] = zeile;
-  };
-  if (Ohne_Indizes) {
-    for (int i = Letzte_Programmzeile + 1; i <= Variablen_Basis; ++i) pruefen(i);
-    return;
-  }
-  // Only the trigger entries of this name, in their order.
-  if (ausloeser_von_ != Letzte_Programmzeile + 1 || ausloeser_bis_ != Variablen_Basis)
-    Ausloeser_aufbauen();
-  for (const int i : ausloeser_.zu(name)) pruefen(i);
-}
-
-void TForm5::Alle_Funktionen() {
-  if (Aufgabenfeld[Slot_B] < 0) return;
-  int n = Aufgabenfeld[Slot_B] + 1;
-  char koerper = 0;
-  while (n <= Letzte_Programmzeile) {
-    std::string L = Wissensbasis_Feld.zeile(n);
-    for (const Blockkopf& k : Blockkoepfe) {
-      if (Copy(L, 1, 5) != k.kopf) continue;
-      koerper = k.koerper;
-      const int alt = Aufgabenfeld[k.slot];
-      Aufgabenfeld[k.slot] = n;
-      L = n + 1 <= Letzte_Programmzeile ? Wissensbasis_Feld.zeile(n + 1) : std::string();
-      if (Spalte(L, 1) == koerper) {
-        switch (k.slot) {
-          case Slot_Lesen: Wissensbasis_Lesen(*this); break;
-          case Slot_Alt_Lesen:
-          case Slot_Alt_Schreiben: Fehlermeldung_alte_Datenbank(); break;
-          case Slot_V: Variablenbefehl(*this); break;
-          case Slot_H: Formelaufruf(Regel_Sicherheit); break;
-          case Slot_C: Druckausgabe(*this); break;
-          case Slot_N: Anzeige_Texte_v_n(*this, n); break;
-          case Slot_Schreiben: Wissensbasis_Schreiben(*this); break;
-          default: break;
-        }
-      }
-      Haltepunkt(n);
-      Aufgabenfeld[k.slot] = alt;
-      if (Taste == 27) return;
-    }
-    do {
-      ++n;
-    } while (n <= Letzte_Programmzeile &&
-             (Spalte(Wissensbasis_Feld[n], 1) == koerper || Spalte(Wissensbasis_Feld[n], 1) == 'G'));
-    if (n > Letzte_Programmzeile || Spalte(Wissensbasis_Feld[n], 1) != '=') return;
-  }
-}
-
-void TForm5::Prog_Rueck() {
-  const int y = Aufgabenfeld[Slot_X] + 1;
-  std::string name = y <= Letzte_Programmzeile ? Spalten(Wissensbasis_Feld[y], 3, 32) : std::string();
-  if (Spalte(name, 1) == '+' && Variable_suchen(name)) name = Variablenwert;
-  if (!Variable_suchen(name)) {
-    FHR_Fehler(11, y, true);
-  } else if (Variablenart == 1) {
-    Eintraege_kuerzen(Fundstelle);
-  } else {
-    FHR_Fehler(10, y, true);
-  }
 }
 
 bool TForm5::Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
@@ -542,24 +332,6 @@ TForm5::Ausgang TForm5::Feuern() {
     zieltiefe_ = 1;
   }
   return Ausgang::neuer_durchgang;
-}
-
-bool TForm5::Blockschleife() {
-  int64_t n = 1;
-  if (Variable_suchen(LS_Name)) n = std::clamp<int64_t>(Runden_ganz(Zahlenwert), 1, Max_Wiederholungen);
-  const int zeile = Aufgabenfeld[Slot_B];
-  for (int64_t j = 1; j <= n; ++j) {
-    if (n > 1 && !Speichern(LS_Name,
-                            Auffuellen("(" + Rechtsbuendig(Ganzzahl_text(j), 12) + ".000)", 30),
-                            "99", "02", zeile))
-      return false;
-    Alle_Funktionen();
-    Ausst();
-    if (Taste == 27) return false;
-  }
-  if (n > 1 && !Speichern(LS_Name, Auffuellen("(           1.000)", 30), "99", "02", zeile))
-    return false;
-  return true;
 }
 
 void TForm5::Ergebnisbildschirm(int art) {

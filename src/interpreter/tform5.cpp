@@ -1,5 +1,6 @@
 // The run window's own logic: run start, message pump with the abort
-// question, breakpoint, cursor, structure check and the error report.
+// question, breakpoint, cursor, random numbers and the error report. The
+// structure check lives in strukturpruefung.cpp.
 #include "interpreter/tform5.h"
 
 #include "platform/plattform.h"
@@ -65,24 +66,6 @@ const Fehlertext* Fehlertext_suchen(int code) {
 
 std::string Zeilentitel(int Fehlerpos) {
   return "Fehlermeldung in Zeile: " + Ganzzahl_text(static_cast<int64_t>(Fehlerpos) + 1);
-}
-
-// The body letter that must follow a head line, 0 for any.
-char Koerperbuchstabe(char kopf) {
-  switch (kopf) {
-    case 'V': return 'J';
-    case 'N': return 'T';
-    case 'C': return 'T';
-    case 'R': return 'U';
-    case 'H': return 'M';
-    case 'X': return 'Y';
-    case '\xAB': return 'W';
-    case '\xBB': return 'W';
-    case '<': return 'D';
-    case '>': return 'D';
-    case 'B': return '=';
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -165,43 +148,6 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
 void TForm5::Fehlermeldung_alte_Datenbank() {
   plattform::dialoge().Meldung("Fehler beim ausf\xFChren von alten Datenbankanweissungen",
                                Anwendungstitel, plattform::MB_OK);
-}
-
-void TForm5::Propruef() {
-  const int N = Letzte_Programmzeile;
-  Zielname = " ";
-  for (int i = 0; i <= N; ++i)
-    if (Spalte(Wissensbasis_Feld[i], 1) == 'Z') Zielname = Spalten(Wissensbasis_Feld[i], 3, 32);
-
-  for (int i = 0; i <= N; ++i) {
-    std::string_view z = Wissensbasis_Feld[i];
-    if (Spalten(z, 3, 32) != Zielname) continue;
-    switch (Spalte(z, 1)) {
-      case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
-        continue;
-      default:
-        FHR_Fehler(8, i, false);
-        Editorposition = i;
-        Pruef_Fehler = "1";
-        return;
-    }
-  }
-
-  char erwartet = 0;
-  Erwarteter_Buchstabe = " ";
-  for (int p = 0; p <= N; ++p) {
-    char b = Spalte(Wissensbasis_Feld[p], 1);
-    Befehlsbuchstabe = std::string(1, b);
-    bool fehler = (p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b);
-    if (fehler) {
-      FHR_Fehler(9, p, false);
-      Editorposition = p;
-      Pruef_Fehler = "1";
-      return;
-    }
-    erwartet = Koerperbuchstabe(b);
-    Erwarteter_Buchstabe = std::string(1, erwartet ? erwartet : ' ');
-  }
 }
 
 }  // namespace orvek
