@@ -20,22 +20,6 @@ const std::string LS_Name = Auffuellen("[+LS             ]", 30);
 // Highest block repeat count: its number must fit "(" + 12 digits + ".000)".
 constexpr int64_t Max_Wiederholungen = 999'999'999'999;
 
-int Slot_von(char b) {
-  switch (b) {
-    case 'H': return TForm5::Slot_H;
-    case '<': return TForm5::Slot_Alt_Lesen;
-    case '>': return TForm5::Slot_Alt_Schreiben;
-    case 'N': return TForm5::Slot_N;
-    case 'C': return TForm5::Slot_C;
-    case 'X': return TForm5::Slot_X;
-    case 'B': return TForm5::Slot_B;
-    case '\xBB': return TForm5::Slot_Schreiben;
-    case '\xAB': return TForm5::Slot_Lesen;
-    case 'V': return TForm5::Slot_V;
-    default: return -1;
-  }
-}
-
 struct Blockkopf {
   const char* kopf;
   char koerper;
@@ -51,6 +35,26 @@ constexpr Blockkopf Blockkoepfe[] = {
 }  // namespace
 
 void TForm5::Slots_leeren() { Aufgabenfeld.fill(-1); }
+
+const TForm5::Aufgabenart TForm5::Aufgabenarten[10] = {
+    {'B', Slot_B, Halt::keiner, [](TForm5& f, int) { f.Blockschleife(); }},
+    {'\xAB', Slot_Lesen, Halt::danach, [](TForm5& f, int) { Wissensbasis_Lesen(f); }},
+    {'<', Slot_Alt_Lesen, Halt::keiner, [](TForm5& f, int) { f.Fehlermeldung_alte_Datenbank(); }},
+    {'V', Slot_V, Halt::danach, [](TForm5& f, int) { Variablenbefehl(f); }},
+    {'H', Slot_H, Halt::danach, [](TForm5& f, int) { f.Formelaufruf(Regel_Sicherheit); }},
+    {'C', Slot_C, Halt::danach, [](TForm5& f, int) { Druckausgabe(f); }},
+    {'N', Slot_N, Halt::danach, [](TForm5& f, int zeile) { Anzeige_Texte_v_n(f, zeile); }},
+    {'>', Slot_Alt_Schreiben, Halt::keiner,
+     [](TForm5& f, int) { f.Fehlermeldung_alte_Datenbank(); }},
+    {'\xBB', Slot_Schreiben, Halt::danach, [](TForm5& f, int) { Wissensbasis_Schreiben(f); }},
+    {'X', Slot_X, Halt::davor, [](TForm5& f, int) { f.Prog_Rueck(); }},
+};
+
+int TForm5::Slot_von(char buchstabe) {
+  for (const Aufgabenart& a : Aufgabenarten)
+    if (a.buchstabe == buchstabe) return a.slot;
+  return -1;
+}
 
 void TForm5::Aufgaben(int Speicherpos) { Aufgaben_fuer(Wissensbasis_Feld.zeile(Speicherpos)); }
 

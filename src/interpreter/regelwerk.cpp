@@ -20,16 +20,6 @@ namespace {
 
 const std::string UW_Name = Auffuellen("+UW", 30);
 
-bool Ist_Aufgabenbuchstabe(char b) {
-  switch (b) {
-    case 'B': case '\xAB': case '<': case 'V': case 'H':
-    case 'C': case 'N': case '>': case '\xBB': case 'X':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }
@@ -79,7 +69,7 @@ bool TForm5::Einrichten() {
     Text.assign(Wissensbasis_Feld[i]);
     const char b = Spalte(Text, 1);
     Befehlsbuchstabe.assign(1, b);
-    if (Ist_Aufgabenbuchstabe(b)) {
+    if (Slot_von(b) >= 0) {
       const std::string eintrag = Spalten(Text, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
                                   Spalten(Text, 39, 82);
       if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
@@ -281,53 +271,21 @@ TForm5::Ausgang TForm5::Feuern() {
   Haltepunkt(Pos_Regel);
   if (Regelname == Zielname) return Ausgang::weiter;
 
-  auto& s = Aufgabenfeld;
-  if (s[Slot_B] != -1 && !Blockschleife()) return Ausgang::ende;
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_Lesen] != -1) {
-    Wissensbasis_Lesen(*this);
-    Haltepunkt(s[Slot_Lesen]);
+  // A slot's line is read again at each step: a runner may change the slots.
+  for (const Aufgabenart& a : Aufgabenarten) {
+    if (Aufgabenfeld[a.slot] != -1) {
+      if (a.halt == Halt::davor) Haltepunkt(Aufgabenfeld[a.slot]);
+      a.ausfuehren(*this, Aufgabenfeld[a.slot]);
+      if (a.halt == Halt::danach) Haltepunkt(Aufgabenfeld[a.slot]);
+    }
+    // A B task whose loop ends early has set the key to 27.
+    if (Taste == 27) return Ausgang::ende;
   }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_Alt_Lesen] != -1) Fehlermeldung_alte_Datenbank();
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_V] != -1) {
-    Variablenbefehl(*this);
-    Haltepunkt(s[Slot_V]);
-  }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_H] != -1) {
-    Formelaufruf(Regel_Sicherheit);
-    Haltepunkt(s[Slot_H]);
-  }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_C] != -1) {
-    Druckausgabe(*this);
-    Haltepunkt(s[Slot_C]);
-  }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_N] != -1) {
-    Anzeige_Texte_v_n(*this, s[Slot_N]);
-    Haltepunkt(s[Slot_N]);
-  }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_Alt_Schreiben] != -1) Fehlermeldung_alte_Datenbank();
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_Schreiben] != -1) {
-    Wissensbasis_Schreiben(*this);
-    Haltepunkt(s[Slot_Schreiben]);
-  }
-  if (Taste == 27) return Ausgang::ende;
-  if (s[Slot_X] != -1) {
-    Haltepunkt(s[Slot_X]);
-    Prog_Rueck();
-  }
-  if (Taste == 27) return Ausgang::ende;
 
   Klausel_gesp = true;
   if (zieltiefe_ > 1) zielstapel_[static_cast<size_t>(zieltiefe_--)].clear();
   Aktuelles_Ziel = zielstapel_[static_cast<size_t>(zieltiefe_)];
-  if (s[Slot_X] != -1) {
+  if (Aufgabenfeld[Slot_X] != -1) {
     Aktuelles_Ziel = zielstapel_[1];
     zieltiefe_ = 1;
   }

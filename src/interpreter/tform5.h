@@ -120,6 +120,22 @@ class TForm5 {
                  std::string_view art, int zeile);
   void Slots_leeren();
 
+  // A task kind a concluded value can trigger: its letter on a task line,
+  // its slot, and its runner, given the line in the slot. The breakpoint of
+  // that line comes after the runner, for X before it, for B and the retired
+  // kinds not at all.
+  enum class Halt { danach, davor, keiner };
+  struct Aufgabenart {
+    char buchstabe;
+    Slot slot;
+    Halt halt;
+    void (*ausfuehren)(TForm5& lauf, int zeile);
+  };
+  // Every task kind, in the order a fired rule runs them.
+  static const Aufgabenart Aufgabenarten[10];
+  // The slot of a task letter, -1 for a letter that is no task.
+  static int Slot_von(char buchstabe);
+
   Laufumgebung& umgebung_;
   bool Vorgang_Abbrechen = false;
   bool Sitzung_im_Gange = false;
