@@ -31,6 +31,8 @@ int Anteil(int gewicht, int c) {
 
 }  // namespace
 
+// ---- lines by name ----------------------------------------------------------
+
 void TForm5::Namensliste::hinzufuegen(std::string_view zeile, int nummer) {
   Stelle s{{}, nummer};
   s.name.fill(' ');
@@ -53,6 +55,8 @@ std::vector<int> TForm5::Namensliste::zu(std::string_view name) const {
   for (auto s = von; s != bis; ++s) nummern.push_back(s->nummer);
   return nummern;
 }
+
+// ---- set-up: trigger entries, facts, the goal -------------------------------
 
 bool TForm5::Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
                        std::string_view art, int zeile) {
@@ -99,6 +103,8 @@ bool TForm5::Einrichten() {
   Taste = 32;
   return true;
 }
+
+// ---- rule passes ------------------------------------------------------------
 
 void TForm5::Regelkoepfe_aufbauen() {
   regelkoepfe_.leeren();
@@ -202,6 +208,8 @@ void TForm5::Regelwerk() {
   }
 }
 
+// ---- the conditions of a rule -----------------------------------------------
+
 TForm5::Ausgang TForm5::Bedingungen(int r) {
   Regel_gescheitert = "0";
   Regel_Sicherheit = Gewicht = Treffersicherheit = Gruppenbeitrag = 0;
@@ -249,6 +257,8 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
   return Ausgang::weiter;
 }
 
+// ---- firing: value, tasks, goal stack ---------------------------------------
+
 TForm5::Ausgang TForm5::Feuern() {
   Wertfeld = Regelwert;
   Operandentext = Grossschreibung(Regelwert);
@@ -291,6 +301,8 @@ TForm5::Ausgang TForm5::Feuern() {
   }
   return Ausgang::neuer_durchgang;
 }
+
+// ---- final phase ------------------------------------------------------------
 
 void TForm5::Ergebnisbildschirm(int art) {
   do {

@@ -12,6 +12,8 @@ namespace orvek {
 std::array<std::string, Max_Operanden + 1> Operand;
 int Operandenzahl = 0;
 
+// ---- operand checks by kind -------------------------------------------------
+
 namespace {
 
 // Result of one operand check: whether the operand is of the check's kind,
@@ -135,6 +137,8 @@ std::string melden(const Befund& b) {
 
 }  // namespace
 
+// ---- splitting a line, the public checks ------------------------------------
+
 void Zeile_zerlegen() {
   for (auto& o : Operand) o.clear();
   Operandenzahl = 0;
@@ -189,6 +193,8 @@ std::string Variablenname_pruefen(bool Objekt_erlaubt, bool Variable_erlaubt,
 std::string Text_pruefen(std::string_view S) { return melden(text_befund(S)); }
 std::string Zahl_pruefen(std::string_view S) { return melden(zahl_befund(S)); }
 std::string Sicherheit_pruefen(std::string_view S) { return melden(sicherheit_befund(S)); }
+
+// ---- layouts by letter ------------------------------------------------------
 
 namespace {
 
@@ -390,6 +396,8 @@ bool Felder_bauen(char b, std::string& f) {
 }
 
 }  // namespace
+
+// ---- the line check ---------------------------------------------------------
 
 void Zeile_pruefen(std::string_view S, std::string& R) {
   // A longer line whose end would be cut off is refused rather than accepted

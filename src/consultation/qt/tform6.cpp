@@ -41,10 +41,14 @@ namespace orvek::qt {
 
 namespace {
 
+// ---- the trace-window opener ------------------------------------------------
+
 std::function<void(QWidget*)>& datenbasis_oeffner() {
   static std::function<void(QWidget*)> oeffner;
   return oeffner;
 }
+
+// ---- colours, commands and their pictures -----------------------------------
 
 const QColor Farbe_BtnFace(0xF0, 0xF0, 0xF0);
 const QColor Farbe_Aqua(0x00, 0xFF, 0xFF);
@@ -125,6 +129,8 @@ QIcon Gezeichnetes_Symbol(Befehl b) {
   return QIcon(bild);
 }
 
+// ---- fonts and styles scaled to the screen ----------------------------------
+
 QFont Bildschirmschrift(int M) {
   QFont f(QStringLiteral("Liberation Mono"));
   f.setStyleHint(QFont::Monospace);
@@ -168,6 +174,8 @@ QStyle* Stil_fuer(int M) {
   if (!stil) stil = new Skalierter_Stil(M);
   return stil;
 }
+
+// ---- controls: background, memo text, pictures ------------------------------
 
 void Hintergrund(QWidget* w, const QColor& farbe) {
   QPalette p = w->palette();
@@ -237,6 +245,8 @@ QPixmap Bild_laden(const std::string& pfad, QSize groesse, bool& lesbar) {
 
 }  // namespace
 
+// ---- showing a screen -------------------------------------------------------
+
 void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
   datenbasis_oeffner() = std::move(oeffner);
 }
@@ -257,6 +267,8 @@ int Bildschirm_anzeigen(QWidget* besitzer) {
   schleife.exec();
   return Taste;
 }
+
+// ---- building the window from the screen model ------------------------------
 
 namespace {
 Bildschirm::Umfeld Umfeld_ermitteln() {
@@ -523,6 +535,8 @@ void TForm6::Tabfolge_setzen() {
   if (modell_.Edit[1].sichtbar) edit_[1]->setFocus(Qt::OtherFocusReason);
 }
 
+// ---- buttons and menu commands ----------------------------------------------
+
 void TForm6::Uebernehmen() {
   for (int k = 1; k <= Anzahl_Edit; ++k) modell_.Edit[k].text = aus_qstring(edit_[k]->text());
   for (int k = 1; k <= Anzahl_Memo; ++k)
@@ -589,6 +603,8 @@ void TForm6::Video_Sound() {
   modell_.Video_Sound();
   spielt_ = false;
 }
+
+// ---- focus, closing and keys ------------------------------------------------
 
 void TForm6::Focus_Setzen() {
   if (modell_.Fokus_auf_S1()) schalter_[1]->setFocus(Qt::OtherFocusReason);
