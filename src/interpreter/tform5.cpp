@@ -12,10 +12,6 @@ namespace orvek {
 
 namespace {
 
-constexpr unsigned Fehlerbox =
-    plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
-constexpr unsigned Fragebox =
-    plattform::MB_YESNO | plattform::MB_ICONQUESTION | plattform::MB_SYSTEMMODAL;
 constexpr const char* Auswahltext = "Bitte w\xE4hlen Sie aus";
 
 struct Fehlertext {
@@ -105,11 +101,11 @@ void TForm5::Ausst() {
   plattform::nachrichten().Eine_verarbeiten();
   if (!Vorgang_Abbrechen) return;
   Vorgang_Abbrechen = false;
-  if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", Fragebox) ==
+  if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", plattform::Fragebox) ==
       plattform::ID_YES)
     Taste = 27;
   if (Modulart == 1 && umgebung_.Datenbasis_vorhanden() &&
-      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", plattform::Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();
 }
@@ -129,9 +125,9 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
   const Fehlertext* f = Fehlertext_suchen(Fehlercode);
   if (f && Fehlercode != 24) {
     Taste = f->taste;
-    plattform::dialoge().Meldung(f->text, titel, Fehlerbox);
+    plattform::dialoge().Meldung(f->text, titel, plattform::Warnbox);
   } else if (f) {
-    plattform::dialoge().Meldung(f->text, "Wissensbasis zu gro\xDF", Fehlerbox);
+    plattform::dialoge().Meldung(f->text, "Wissensbasis zu gro\xDF", plattform::Warnbox);
     Taste = 27;
   } else {
     // A code without a message still stops the run.
@@ -140,7 +136,7 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
   // The structure check's findings never offer the trace window.
   if (Modulart == 1 && Abbruchfenster_Aus && Fehlercode != 8 && Fehlercode != 9 &&
       umgebung_.Datenbasis_vorhanden() &&
-      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", plattform::Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();
 }

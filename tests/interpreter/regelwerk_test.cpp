@@ -254,7 +254,7 @@ TEST_F(Regelwerk, AbortQuestionInBothModules) {
   Starten();
   EXPECT_EQ(Titel(), (std::vector<std::string>{"Programm beenden ?", "Dialogfenster anzeigen ?"}));
   EXPECT_EQ(pf->meldungen[0].text, "Bitte w\xE4hlen Sie aus");
-  EXPECT_EQ(pf->meldungen[0].flags, 0x1024u);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Fragebox);
   EXPECT_EQ(um->datenbasis_anfragen, 1);
   EXPECT_TRUE(um->bildschirme.empty());
   EXPECT_EQ(Taste, 27);

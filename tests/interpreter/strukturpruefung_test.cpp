@@ -50,7 +50,7 @@ TEST_P(Strukturpruefung, ReportsTheFirstViolation) {
   ASSERT_EQ(pf->meldungen.size(), 1u) << "no trace question after a structure error";
   EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: " + std::to_string(f.zeile));
   EXPECT_EQ(pf->meldungen[0].text.rfind(f.code == 8 ? "Die  Verwendung" : "Ihre Wissensbasis", 0), 0u);
-  EXPECT_EQ(pf->meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(Taste, 32);
   EXPECT_EQ(Pruef_Fehler, "1");
   EXPECT_EQ(Editorposition, f.zeile - 1);

@@ -183,7 +183,9 @@ TEST_F(Variablenbefehl_Lauf, SetCertainty) {
     Starten();
     EXPECT_TRUE(pf->meldungen.empty());
     EXPECT_EQ(Sicherheit(f.j.size() > 1 ? "+A" : "+FEHLT"), f.sicherheit);
-    if (f.sicherheit >= 0) EXPECT_EQ(Wert("+A"), "x");  // the value stays
+    if (f.sicherheit >= 0) {
+      EXPECT_EQ(Wert("+A"), "x");  // the value stays
+    }
   }
   // A long text keeps all its parts.
   SetUp();

@@ -279,7 +279,7 @@ TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
   });
   EXPECT_EQ(plattform::dialoge().Meldung("Wissensbasis schlie\xDF"
                                          "en ?",
-                                         "Best\xE4tigung", 0x1024),
+                                         "Best\xE4tigung", plattform::Fragebox),
             plattform::ID_NO);
   EXPECT_EQ(knoepfe, QStringLiteral("&Ja &Nein "));
   EXPECT_EQ(modal, Qt::ApplicationModal);
@@ -293,7 +293,7 @@ TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
     box->buttons().at(0)->click();
   });
   EXPECT_EQ(plattform::dialoge().Meldung("Hilfedatei konnte nicht\r\naufgerufen werden !",
-                                         "Fehlermeldung", 0x1030),
+                                         "Fehlermeldung", plattform::Warnbox),
             plattform::ID_OK);
 }
 

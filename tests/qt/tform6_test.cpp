@@ -347,7 +347,7 @@ TEST_F(TForm6Test, Drucken_ohne_Drucker_meldet_es) {
   ASSERT_EQ(plattform.meldungen.size(), 1u);
   EXPECT_EQ(plattform.meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
   EXPECT_EQ(plattform.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(plattform.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(plattform.meldungen[0].flags, plattform::Warnbox);
   EXPECT_TRUE(f.isVisible());
 }
 

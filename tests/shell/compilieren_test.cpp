@@ -144,7 +144,7 @@ TEST_F(Compilieren, Saetze_mit_Ziffer_ohne_Kommentare_ausser_dem_letzten) {
     }
     EXPECT_EQ(Texte(), (std::vector<std::string>{Frage, Erfolg}));
     EXPECT_EQ(sp.meldungen[0].titel, "Wissensbasis compilieren!");
-    EXPECT_EQ(sp.meldungen[0].flags, 0x1024u);
+    EXPECT_EQ(sp.meldungen[0].flags, plattform::Fragebox);
     EXPECT_EQ(sp.piepse, 0);
     EXPECT_EQ(ansicht.log, (std::vector<std::string>{"zeigen nach 1", "schliessen nach 1"}));
     // The source stays open and unchanged; no temp file is left.

@@ -982,7 +982,7 @@ TEST_F(Block_Test, Druck_abgebrochen_oder_ohne_Drucker) {
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
   EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(b.gezeigt, 1);
   EXPECT_EQ(Block_Von, 0);
   EXPECT_EQ(Block_Bis, 1);

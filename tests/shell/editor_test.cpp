@@ -417,7 +417,7 @@ TEST_F(Editor_Test, Einfuegen_am_Ende_in_der_Mitte_und_in_voller_Datei) {
     ASSERT_EQ(sp.meldungen.size(), 2u);
     EXPECT_EQ(sp.meldungen[0].text, Fehlerhaft);
     EXPECT_EQ(sp.meldungen[1].text, "Datenbasis zu gro\xDF!");
-    EXPECT_EQ(sp.meldungen[1].flags, static_cast<unsigned>(plattform::MB_ICONASTERISK));
+    EXPECT_EQ(sp.meldungen[1].flags, plattform::Infobox);
     EXPECT_EQ(Bytes(), vorher);
   }
 }
@@ -516,7 +516,7 @@ TEST_F(Editor_Test, Wege_hinaus_und_Haltepunkte) {
       ASSERT_EQ(sp.meldungen.size(), 1u) << wo;
       EXPECT_EQ(sp.meldungen[0].text, "Kein zul\xE4ssiger Haltepunkt !");
       EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-      EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+      EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
     }
   }
   // The accepted edit on the way out reached the file.
@@ -653,7 +653,7 @@ TEST_F(Editor_Test, Suchen_und_Weitersuchen) {
   EXPECT_TRUE(sp.meldungen.empty());
   e.Weitersuchen();
   EXPECT_EQ(Letzte_Meldung(), "Keine weiteren Eintr\xE4ge vorhanden !");
-  EXPECT_EQ(sp.meldungen.back().flags, static_cast<unsigned>(plattform::MB_ICONASTERISK));
+  EXPECT_EQ(sp.meldungen.back().flags, plattform::Infobox);
   EXPECT_EQ(sp.piepse, 1);
   EXPECT_EQ(Aktuelle_Zeile, 5);
   // Still on the last hit's line: that line again from column 1.
@@ -771,7 +771,7 @@ TEST_F(Editor_Test, Hilfe_oeffnet_das_Dokument_neben_dem_Programm) {
   ASSERT_EQ(sp.meldungen.size(), 2u);
   EXPECT_EQ(sp.meldungen[1].text, "Hilfedatei konnte nicht aufgerufen werden !");
   EXPECT_EQ(sp.meldungen[1].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[1].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[1].flags, plattform::Warnbox);
   sp.desktop_ergebnis = false;
   e.Hilfe(Hilfeknopf::Allgemein);
   EXPECT_EQ(Letzte_Meldung(), "Hilfedatei konnte nicht aufgerufen werden !");

@@ -288,7 +288,7 @@ TEST_F(Hauptfenster_Test, Hilfe_oeffnet_liesmich_neben_dem_Programm) {
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].text, "Hilfedatei konnte nicht aufgerufen werden !");
   EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_TRUE(sp.geoeffnet.empty());
 
   std::ofstream(ordner / "bin" / "liesmich.pdf") << "%PDF-1.4\n";
@@ -436,7 +436,7 @@ TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {
   EXPECT_TRUE(ansicht.log.empty());
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].titel, "Wissensbasis zu gro\xDF");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(sp.piepse, 1);
   // The file stays open and can be started once it fits.
   EXPECT_TRUE(h.Wissensbasis_offen());

@@ -566,8 +566,7 @@ void TForm6::AbbruchClick() {
 void TForm6::DruckenClick() {
   if (!Bild_drucken(centralWidget()->grab().toImage()))
     plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung",
-                                 plattform::MB_OK | plattform::MB_ICONEXCLAMATION |
-                                     plattform::MB_SYSTEMMODAL);
+                                 plattform::Warnbox);
   Focus_Setzen();
 }
 
