@@ -70,6 +70,20 @@ class Hauptfenster_Test : public ::testing::Test {
     fs::remove_all(ordner);
   }
 
+  // Chooses `datei` in the open dialog of h.
+  void Waehlen(Hauptfenster& h, const fs::path& datei) {
+    sp.dateiantworten = {datei.string()};
+    h.OeffnenClick();
+  }
+  // Writes a knowledge base into the data folder and opens it in h.
+  fs::path Oeffnen(Hauptfenster& h, const std::string& name,
+                   std::initializer_list<std::string> zeilen) {
+    const fs::path datei = ordner / "daten" / name;
+    Datei_schreiben(datei, zeilen);
+    Waehlen(h, datei);
+    return datei;
+  }
+
   skript::Skriptplattform sp;
   fs::path ordner;
   std::string programm;
@@ -224,19 +238,16 @@ TEST_F(Hauptfenster_Test, Oeffnen_vergleicht_die_Endung_gross_geschrieben) {
   h.Laden();
   h.Anzeigen();
 
-  sp.dateiantworten = {(ordner / "daten" / "lauf.WBB").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "lauf.WBB");
   EXPECT_FALSE(h.Wissensbasis_offen());
   EXPECT_EQ(Meldungstext(sp), "Falsche Programmextention !");
 
-  sp.dateiantworten = {(ordner / "daten" / "fehlt.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "fehlt.wbp");
   EXPECT_FALSE(h.Wissensbasis_offen());
   EXPECT_EQ(Meldungstext(sp), "Name der Wissensbasis unkorrekt !");
   EXPECT_EQ(sp.piepse, 2);
 
-  sp.dateiantworten = {(ordner / "daten" / "test.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "test.wbp");
   ASSERT_TRUE(h.Wissensbasis_offen());
   EXPECT_TRUE(Programmdatei.beschreibbar());
   EXPECT_EQ(ansicht.titel, "Expertensystem Orvek V 16.00 - test.wbp  [Programmiermodul]");
@@ -265,8 +276,7 @@ TEST_F(Hauptfenster_Test, Schliessen_des_Fensters_fragt_bei_offener_Datei) {
   EXPECT_TRUE(h.CanClose());
   EXPECT_TRUE(sp.meldungen.empty());
 
-  sp.dateiantworten = {(ordner / "daten" / "test.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "test.wbp");
   sp.Antwort_fuer("Best\xE4tigung", plattform::ID_NO);
   EXPECT_FALSE(h.CanClose());
   ASSERT_EQ(sp.meldungen.size(), 1u);
@@ -308,12 +318,9 @@ TEST_F(Hauptfenster_Test, Hilfe_oeffnet_liesmich_neben_dem_Programm) {
 }
 
 TEST_F(Hauptfenster_Test, Starten_laedt_laeuft_versteckt_und_oeffnet_wieder) {
-  const fs::path datei = ordner / "daten" / "lauf.wbp";
-  Datei_schreiben(datei, {"K eins", "K zwei", "K drei"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "lauf.wbp", {"K eins", "K zwei", "K drei"});
   ASSERT_TRUE(h.Wissensbasis_offen());
 
   int laeufe = 0;
@@ -344,12 +351,9 @@ TEST_F(Hauptfenster_Test, Starten_laedt_laeuft_versteckt_und_oeffnet_wieder) {
 }
 
 TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
-  const fs::path datei = ordner / "daten" / "weg.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "weg.wbp", {"K"});
   ansicht.lauf = [&] {
     fs::remove(datei);
     Neustart = true;  // no second run on a file that is gone
@@ -367,14 +371,11 @@ TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
 }
 
 TEST_F(Hauptfenster_Test, Bearbeiten_startet_auf_Anforderung_und_oeffnet_den_Editor_wieder) {
-  const fs::path datei = ordner / "daten" / "ed.wbp";
-  Datei_schreiben(datei, {"K eins", "K zwei"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
   h.BearbeitenClick();  // nothing open: no editor
   EXPECT_TRUE(ansicht.log.empty());
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "ed.wbp", {"K eins", "K zwei"});
   int oeffnungen = 0;
   ansicht.editor = [&] {
     // Each editor opens with no start request; the first two ask for a run.
@@ -391,12 +392,9 @@ TEST_F(Hauptfenster_Test, Bearbeiten_startet_auf_Anforderung_und_oeffnet_den_Edi
 }
 
 TEST_F(Hauptfenster_Test, Bearbeiten_endet_wenn_die_Datei_nach_dem_Lauf_fehlt) {
-  const fs::path datei = ordner / "daten" / "weg.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "weg.wbp", {"K"});
   ansicht.editor = [&] {
     Haltezeile = 1;
     Startanforderung = true;
@@ -410,12 +408,9 @@ TEST_F(Hauptfenster_Test, Bearbeiten_endet_wenn_die_Datei_nach_dem_Lauf_fehlt) {
 }
 
 TEST_F(Hauptfenster_Test, Schliessen_loescht_den_Haltepunkt) {
-  const fs::path datei = ordner / "daten" / "h.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "h.wbp", {"K"});
   Haltezeile = 5;
   Editorposition = 3;
   h.SchliesenClick();
@@ -424,14 +419,11 @@ TEST_F(Hauptfenster_Test, Schliessen_loescht_den_Haltepunkt) {
 }
 
 TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {
-  const fs::path datei = ordner / "daten" / "gross.wbp";
-  Datei_schreiben(datei, {"K 1", "K 2", "K 3", "K 4"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
   EXPECT_EQ(Max_Zeilen, Zeilenlimit);
   Max_Zeilen = 3;
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "gross.wbp", {"K 1", "K 2", "K 3", "K 4"});
   h.StartenClick();
   EXPECT_TRUE(ansicht.log.empty());
   ASSERT_EQ(sp.meldungen.size(), 1u);
@@ -447,12 +439,9 @@ TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {
 }
 
 TEST_F(Hauptfenster_Test, Fehler_im_Lauf_beendet_das_Programm_nicht) {
-  const fs::path datei = ordner / "daten" / "lauf.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "lauf.wbp", {"K"});
   ansicht.lauf = [] {
     Neustart = true;
     throw std::runtime_error("kaputt");
