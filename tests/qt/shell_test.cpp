@@ -37,6 +37,7 @@
 #include "store/satzdatei.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
@@ -50,24 +51,7 @@ const auto Wissensbasis_schreiben = test::Quelle_schreiben;
 const std::vector<std::string> Kleine_Wissensbasis = {
     "Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"};
 
-class Shell_Qt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_qt");
-    programm = (ordner / "orvekpro").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
-  }
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
-};
+class Shell_Qt : public test::Programm_Test {};
 
 }  // namespace
 

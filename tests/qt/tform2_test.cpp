@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "consultation/bildschirm.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/qt/qtplattform.h"
@@ -44,31 +45,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Editor_Qt : public ::testing::Test {
+class Editor_Qt : public test::Editor_Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_tform2");
-    programm = (ordner / "orvekpro").string();
-    datei = (ordner / "ed.wbp").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    fs::remove_all(ordner);
-  }
-  void Oeffnen(const std::vector<std::string>& zeilen) {
-    test::Datei_schreiben(datei, zeilen);
-    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-  }
-  void Nummeriert(int n) {
-    std::vector<std::string> z;
-    for (int i = 1; i <= n; ++i) z.push_back("K " + std::to_string(i));
-    Oeffnen(z);
-  }
   static void Rad(QWidget* w, int distanz) {
     const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent e(mitte, w->mapToGlobal(mitte), QPoint(), QPoint(0, distanz), Qt::NoButton,
@@ -87,16 +65,12 @@ class Editor_Qt : public ::testing::Test {
     QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text);
     QApplication::sendEvent(w, &los);
   }
-
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm, datei;
 };
 
 }  // namespace
 
 TEST_F(Editor_Qt, Rad_bewegt_um_eine_Zeile_je_Raste) {
-  Nummeriert(20);
+  Oeffnen(Nummeriert(20));
   Editorposition = 10;
   qt::TForm2 f(nullptr, programm);
   Rad(f.Edit8, -120);
@@ -134,7 +108,7 @@ TEST_F(Editor_Qt, Mittlere_Taste_schaltet_das_Rad_um_und_fuegt_nichts_ein) {
 }
 
 TEST_F(Editor_Qt, Zeilen_klicken_Tasten_und_Enter) {
-  Nummeriert(10);
+  Oeffnen(Nummeriert(10));
   Editorposition = 5;
   qt::TForm2 f(nullptr, programm);
   Maus(f.Text[4], QEvent::MouseButtonPress, Qt::LeftButton);
@@ -224,7 +198,7 @@ TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
 }
 
 TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
-  Nummeriert(3);
+  Oeffnen(Nummeriert(3));
   qt::TForm2 f(nullptr, programm, QSize(1600, 1200));
   EXPECT_EQ(f.Mass().klasse, 5);
   EXPECT_EQ(f.size(), QSize(1224, 726));
@@ -237,7 +211,7 @@ TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
 }
 
 TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {
-  Nummeriert(3);
+  Oeffnen(Nummeriert(3));
   qt::TForm2 f(nullptr, programm);
   QTimer::singleShot(0, &f, [&] {
     f.Logik().Eingabe("R ZIEL");  // refused: the window stays

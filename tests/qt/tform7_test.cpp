@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "consultation/qt/tform6.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/qt/qtext.h"
@@ -45,20 +46,8 @@ const std::vector<std::string> Wissensbasis = {
     "Z ZIEL",      "F START (99) . ja", "R A . ja", "U START (99) . ja",
     "R ZIEL . ok", "U A (99) . ja",     "K Ende"};
 
-class TForm7_Test : public ::testing::Test {
+class TForm7_Test : public test::Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_tform7");
-    programm = (ordner / "orvekpro").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
-  }
   // The trace window while it is shown, or null.
   static qt::TForm7* Offen() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -78,9 +67,6 @@ class TForm7_Test : public ::testing::Test {
     });
     zeitgeber->start();
   }
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
@@ -54,20 +55,13 @@ struct Ansicht : Hauptansicht {
   void Schliessen() override { log.push_back("schliessen"); }
 };
 
-class Hauptfenster_Test : public ::testing::Test {
+class Hauptfenster_Test : public test::Programm_Test {
  protected:
   void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_haupt");
+    Programm_Test::SetUp();
     fs::create_directories(ordner / "bin");
     fs::create_directories(ordner / "daten");
     programm = (ordner / "bin" / "orvekpro").string();
-  }
-  void TearDown() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
   }
 
   // Chooses `datei` in the open dialog of h.
@@ -84,9 +78,6 @@ class Hauptfenster_Test : public ::testing::Test {
     return datei;
   }
 
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
   Ansicht ansicht;
 };
 
