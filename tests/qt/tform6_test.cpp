@@ -23,6 +23,7 @@
 
 #include "../consultation/hilfe.h"
 #include "interpreter/qt/laufenster.h"
+#include "konsultationsfenster.h"
 #include "platform/qt/drucker.h"
 #include "platform/skript/skript.h"
 #include "store/wissensbasis.h"
@@ -33,29 +34,12 @@ using orvek::qt::TForm6;
 
 namespace {
 
-class TForm6Test : public ::testing::Test {
+class TForm6Test : public Konsultationsfenster_Test {
  protected:
   void SetUp() override {
     Array_anlegen();
-    Modulart = 0;
+    Konsultationsfenster_Test::SetUp();
   }
-  void TearDown() override {
-    Modulart = 0;
-    qt::Datenbasis_oeffner_setzen(nullptr);
-  }
-  // Shows the window and waits until it is the active window.
-  static void Zeigen(TForm6& f) {
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  }
-  template <class W>
-  static W* Kind(TForm6& f, const char* name) {
-    W* w = f.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  skript::Skriptplattform plattform;
 };
 
 }  // namespace
