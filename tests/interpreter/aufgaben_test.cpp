@@ -124,26 +124,7 @@ TEST_F(Aufgaben, ReturnTaskCutsBackAndDerivesAgain) {
     if (ziel[0] == '+')
       pf->Bei_Pumpenaufruf(
           1, [] { Variable_speichern(Auffuellen("+SPRUNG", 30), "a", "99", "02"); });
-    Quelle({"Z ZIEL",
-            "F START (99) . ja",
-            "R INIT . ja",
-            "U START (99) . ja",
-            "R A . ja",
-            "U INIT (99) . ja",  // line 6
-            "R B . ja",
-            "U A (99) . ja",
-            "U [+N] (99) < (2)",
-            "R B . fertig",
-            "U [+N] (99) \xBB (2)",
-            "R ZIEL . ok",
-            "U B (99) . fertig",
-            "H INIT . ja",
-            "M [+N] = ( (0) + (0) )",
-            "H B . ja",
-            "M [+N] = ( [+N] + (1) )",
-            "X B . ja",  // line 18
-            "Y " + ziel,
-            "K"});
+    Quelle(Ruecksprungschleife(ziel));
     Haltezeile = 5;  // the rule of A: each time it fires
     std::vector<int> tiefen;
     um->bei_datenbasis = [&] { tiefen.push_back(lauf->Zieltiefe()); };

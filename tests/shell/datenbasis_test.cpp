@@ -239,28 +239,8 @@ namespace {
 
 using Datenbasis_im_Lauf = Lauf_Test;
 
-// Rule A (line 5) fires three times: the return task on line 18 goes back
-// to A until [+N] reaches 2.
-const std::vector<std::string> Schleife = {"Z ZIEL",
-                                           "F START (99) . ja",
-                                           "R INIT . ja",
-                                           "U START (99) . ja",
-                                           "R A . ja",
-                                           "U INIT (99) . ja",
-                                           "R B . ja",
-                                           "U A (99) . ja",
-                                           "U [+N] (99) < (2)",
-                                           "R B . fertig",
-                                           "U [+N] (99) \xBB (2)",
-                                           "R ZIEL . ok",
-                                           "U B (99) . fertig",
-                                           "H INIT . ja",
-                                           "M [+N] = ( (0) + (0) )",
-                                           "H B . ja",
-                                           "M [+N] = ( [+N] + (1) )",
-                                           "X B . ja",
-                                           "Y A",
-                                           "K"};
+// Rule A (line 5) fires three times: the return task goes back to A.
+const std::vector<std::string> Schleife = Ruecksprungschleife("A");
 
 TEST_F(Datenbasis_im_Lauf, Geloeschter_Haltepunkt_haelt_nur_einmal) {
   Quelle(Schleife);
