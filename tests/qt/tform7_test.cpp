@@ -142,51 +142,32 @@ TEST_F(TForm7_Test, Tasten_Rad_Klicks_und_Rollbalken) {
   EXPECT_EQ(f.text[9]->text().mid(40, 14), QStringLiteral("<b>fett</b>#x "));
   auto mitte = [&] { return f.text[9]->text().mid(2, 4).trimmed().toStdString(); };
 
+  auto taste = [](QWidget* w, int t) {
+    QKeyEvent e(QEvent::KeyPress, t, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  auto rad = [](QWidget* w, QPointF p, int distanz) {
+    QWheelEvent e(p, p, QPoint(), QPoint(0, distanz), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  auto klick = [](QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+
   struct Schritt {
     const char* was;
     std::function<void()> tun;
     std::string v;
   } schritte[] = {
-      {"Bild hoch",
-       [&] {
-         QKeyEvent t(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-         QApplication::sendEvent(f.Edit_Hilf, &t);
-       },
-       "V24"},
-      {"Pfeil runter",
-       [&] {
-         QKeyEvent t(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-         QApplication::sendEvent(f.Edit_Hilf, &t);
-       },
-       "V25"},
-      {"Rad zum Benutzer",
-       [&] {
-         QWheelEvent r(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
-         QApplication::sendEvent(f.text[3], &r);
-       },
-       "V26"},
-      {"Rad auf dem Rollbalken",
-       [&] {
-         QWheelEvent r(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
-         QApplication::sendEvent(f.ScrollBar1, &r);
-       },
-       "V25"},
-      {"Klick auf text1",
-       [&] {
-         QMouseEvent k(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(f.text[1], &k);
-       },
-       "V17"},
-      {"Klick auf den Titel",
-       [&] {
-         QMouseEvent k(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(f.Label[1], &k);
-       },
-       "V17"},
+      {"Bild hoch", [&] { taste(f.Edit_Hilf, Qt::Key_PageUp); }, "V24"},
+      {"Pfeil runter", [&] { taste(f.Edit_Hilf, Qt::Key_Down); }, "V25"},
+      {"Rad zum Benutzer", [&] { rad(f.text[3], QPointF(50, 50), -120); }, "V26"},
+      {"Rad auf dem Rollbalken", [&] { rad(f.ScrollBar1, QPointF(5, 5), 120); }, "V25"},
+      {"Klick auf text1", [&] { klick(f.text[1]); }, "V17"},
+      {"Klick auf den Titel", [&] { klick(f.Label[1]); }, "V17"},
       {"Rollbalken auf 3", [&] { f.ScrollBar1->setValue(3); }, "V3"},
   };
   for (const auto& s : schritte) {
