@@ -97,15 +97,24 @@ bool in_klammern(std::string_view s) {
   return s.size() >= 2 && beginnt_mit(s, '(') && endet_mit(s, ')');
 }
 
-Befund zahl_befund(std::string_view s) {
-  Befund b;
+// An operand in parentheses is of the number kinds: true, with b marked so
+// and the text between them read into x (`gelesen`: it was a number).
+// Otherwise false, and b carries the operand as it stands.
+bool klammerzahl(std::string_view s, Befund& b, double& x, bool& gelesen) {
   if (!in_klammern(s)) {
     b.r = std::string(s);
-    return b;
+    return false;
   }
   b.eigen = true;
+  gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
+  return true;
+}
+
+Befund zahl_befund(std::string_view s) {
+  Befund b;
   double x = 0.0;
-  const bool gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
+  bool gelesen = false;
+  if (!klammerzahl(s, b, x, gelesen)) return b;
   b.gut = gelesen && x >= -99999999999.9991 && x <= 999999999999.9991;
   b.r = Zahlenform(x);
   return b;
@@ -113,13 +122,9 @@ Befund zahl_befund(std::string_view s) {
 
 Befund sicherheit_befund(std::string_view s) {
   Befund b;
-  if (!in_klammern(s)) {
-    b.r = std::string(s);
-    return b;
-  }
-  b.eigen = true;
   double x = 0.0;
-  const bool gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
+  bool gelesen = false;
+  if (!klammerzahl(s, b, x, gelesen)) return b;
   // The range is tested before rounding, so that no value leaves the
   // integer range on its way to two digits.
   long n = 0;
