@@ -1,13 +1,8 @@
 #pragma once
-// Comparison, similarity and small utilities.
-#include <string_view>
-
+// The beep and the wait, through the platform.
 namespace orvek {
 
-bool Enthalten(std::string_view A, std::string_view B);
-double Aehnlichkeit(std::string_view A, std::string_view B);
 void Signalton();
 void Warten(int ms);
-int Skalierungsfaktor(int A, int B, int C, int D, double X);
 
 }  // namespace orvek
