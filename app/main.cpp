@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dateigrenze.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
 #include "platform/qt/medien.h"
@@ -65,6 +66,7 @@ void Start_beendet() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvek::plattform::Dateigrenze_abfangen();
   orvek::Modulart = ORVEK_MODULART;
   if (!anzeige_vorhanden()) {
     std::fprintf(stderr,

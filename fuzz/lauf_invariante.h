@@ -25,6 +25,7 @@
 #include "consultation/bildschirm.h"
 #include "interpreter/tform5.h"
 #include "platform/dateien.h"
+#include "platform/pfade.h"
 #include "platform/skript/skript.h"
 #include "platform/skript/skriptumgebung.h"
 #include "store/druckpuffer.h"
@@ -165,7 +166,7 @@ inline std::string Lauf_pruefen(std::string_view eingabe, const std::string& ord
       } catch (const Ein_Ausgabe_Fehler&) {
         break;
       }
-      Folgedatei = datei;
+      plattform::Folgedatei_setzen(datei);
       Programmdatei.schliessen();
       std::vector<std::string> programm;
       for (int i = 0; i <= Letzter_Eintrag; ++i) programm.push_back(Wissensbasis_Feld.zeile(i));

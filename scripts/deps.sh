@@ -6,9 +6,9 @@ pakete=(
   build-essential cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl1-mesa-dev
-  libsqlite3-dev libjpeg-dev fonts-liberation
+  libsqlite3-dev fonts-liberation
   poppler-utils xvfb xauth xdg-utils
-  pulseaudio pulseaudio-utils ffmpeg
+  pulseaudio pulseaudio-utils ffmpeg libavutil-dev
   "$@"
 )
 fehlend=()

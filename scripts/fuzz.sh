@@ -33,8 +33,14 @@ case "$ziel" in
   lauf) optionen=(-max_len=5000 -dict="$PWD"/fuzz/lauf.dict -timeout=20); saat=lauf ;;
 esac
 scripts/deps.sh clang libclang-rt-14-dev
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j4
+# A build-fuzz/ configured from another source folder is configured anew.
+if [ -f build-fuzz/CMakeCache.txt ] &&
+  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+fi
+cmake -S . -B build-fuzz -DORVEK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j4 --target fuzzziele
 mkdir -p build-fuzz/corpus/"$ziel"
 cd build-fuzz
 # Absolute paths: the targets change their current folder while they run.

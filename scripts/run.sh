@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the two programs (not the tests and
-# benchmarks), and starts the programming module.
+# benchmarks), and starts the programming module in their folder, build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -33,4 +33,7 @@ if [ "$ergebnis" -ne 0 ]; then
   echo "Der Bau ist fehlgeschlagen." >&2
   exit 1
 fi
-exec build/orvekpro
+# Started in its own folder, so that the dialogs that have no folder of their
+# own ("Neu") start there too.
+cd build/bin
+exec ./orvekpro

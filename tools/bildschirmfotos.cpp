@@ -17,6 +17,8 @@
 
 #include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
+#include "platform/dateigrenze.h"
+#include "platform/pfade.h"
 #include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/qt/aboutbox.h"
@@ -208,7 +210,7 @@ void Bildschirm_mit_Bildern() {
     Wissensbasis_Feld.setzen(n++, laufform);
   }
   Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = n - 1;
-  Folgedatei = bilder.filePath(QStringLiteral("BILDER.WBP")).toStdString();
+  orvek::plattform::Folgedatei_setzen(bilder.filePath(QStringLiteral("BILDER.WBP")).toStdString());
   auto setzen = [](const std::string& name, const std::string& wert) {
     Variable_speichern(Auffuellen(name, 30), wert, "99", "02");
   };
@@ -251,6 +253,7 @@ void Bildschirm_mit_Bildern() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvek::plattform::Dateigrenze_abfangen();
   if (argc != 3) {
     std::fprintf(stderr, "Aufruf: %s zielordner beispiel.WBP\n", argv[0]);
     return 2;

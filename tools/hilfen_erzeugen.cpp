@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "pdf_dokument.h"
+#include "platform/dateigrenze.h"
 
 namespace {
 
@@ -516,6 +517,7 @@ bool Schreiben(const QString& ziel, const Dokument& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvek::plattform::Dateigrenze_abfangen();
   if (argc != 2) {
     std::fprintf(stderr, "Aufruf: %s zielordner\n", argv[0]);
     return 2;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pdf_dokument.h"
+#include "platform/dateigrenze.h"
 
 namespace {
 
@@ -16,45 +17,70 @@ dabei seine Fragen in Bildschirmmasken.</p>
 
 <h2>Die beiden Module</h2>
 <p><b>Programmiermodul</b> (<code>orvekpro</code>): legt Quelldateien
-(<code>.WBP</code>) an, öffnet, bearbeitet, startet und schließt sie.<br>
+(<code>.WBP</code>) an, öffnet, bearbeitet, startet, compiliert und schließt sie.<br>
 <b>Benutzermodul</b> (<code>orvek</code>): startet die Laufdatei
-(<code>.WBB</code>), die neben dem Programm unter seinem Namen liegt, oder
-fragt nach einer, führt sie aus und endet.</p>
+(<code>.WBB</code>), die neben dem Programm unter seinem Namen liegt
+(<code>orvek.WBB</code>), oder fragt nach einer, führt sie aus und endet.</p>
 
 <h2>Das Hauptfenster</h2>
 <table cellpadding="3">
-<tr><td><b>Neu</b> (Strg+N)</td><td>legt eine neue Wissensbasis mit einer Kommentarzeile an</td></tr>
-<tr><td><b>Öffnen</b> (Strg+F)</td><td>öffnet eine Wissensbasis</td></tr>
+<tr><td><b>Neu</b> (Strg+N)</td><td>legt eine neue Wissensbasis mit einer Kommentarzeile „K“ an</td></tr>
+<tr><td><b>Öffnen</b> (Strg+F)</td><td>öffnet eine Wissensbasis; der erste Dialog beginnt im Ordner des Programms</td></tr>
 <tr><td><b>Schließen</b> (Strg+S)</td><td>schließt die geöffnete Wissensbasis</td></tr>
+<tr><td><b>Compilieren</b> (Strg+C)</td><td>schreibt die Laufdatei (<code>.WBB</code>) neben die geöffnete Quelldatei: aus <code>test.wbp</code> wird <code>test.WBB</code>. Die alte Laufdatei wird erst ersetzt, wenn die neue vollständig ist; „Abbruch“ im Vorgangsfenster hinterlässt keine Laufdatei</td></tr>
+<tr><td><b>Beenden</b> (Strg+B)</td><td>beendet das Programm (nur bei geschlossener Wissensbasis)</td></tr>
+<tr><td><b>Info</b> (Strg+I)</td><td>zeigt Programmname und Version</td></tr>
 <tr><td><b>Bearbeiten</b> (Strg+E)</td><td>öffnet den Zeileneditor</td></tr>
 <tr><td><b>Starten</b> (Strg+T)</td><td>führt die geöffnete Wissensbasis aus; „Abbruch“ im Vorgangsfenster beendet den Lauf nach Rückfrage</td></tr>
-<tr><td><b>Info</b> (Strg+I)</td><td>zeigt Programmname und Version</td></tr>
 <tr><td><b>Hilfe</b> (F1)</td><td>öffnet dieses Dokument</td></tr>
-<tr><td><b>Beenden</b> (Strg+B)</td><td>beendet das Programm (nur bei geschlossener Wissensbasis)</td></tr>
 </table>
-<p>Das Compilieren zur Laufdatei und das Dialogfenster zur Ablaufverfolgung
-sind in dieser Ausgabe noch nicht enthalten; ihre Befehle bleiben gesperrt.</p>
+
+<h2>Das Dialogfenster „Datenbasis“</h2>
+<p>Das Dialogfenster zur Ablaufverfolgung öffnet sich, wenn der Lauf den
+Haltepunkt erreicht, nach einem Fehler oder Abbruch, wenn der Lauf fragt
+„Dialogfenster anzeigen ?“, und im Programmiermodul über den Knopf
+„Datenbasis“ (Strg+I) einer Bildschirmmaske. Es zeigt drei beobachtete
+Variablen: ihre Namen sind der Text der Zwischenablage und die Ablagen 2 und 3
+des Editors, gelesen beim Öffnen des Fensters.</p>
+<table cellpadding="3">
+<tr><td>„Umschalten“</td><td>wechselt zwischen den letzten 20 Speicherungen und dem ganzen Variablenstapel</td></tr>
+<tr><td>„Haltepunkt löschen“</td><td>löscht den Haltepunkt; der Lauf hält dort nicht mehr an</td></tr>
+<tr><td>„Zurück zum Programm“</td><td>schließt das Fenster; der Lauf geht weiter</td></tr>
+<tr><td>Pfeil auf/ab, Bild auf/ab</td><td>blättern; auch Mausrad, Bildlaufleiste und Klick auf eine Zeile</td></tr>
+</table>
 
 <h2>Der Zeileneditor</h2>
 <p>Der Editor zeigt die aktuelle Zeile im grauen Eingabefeld, darüber und
-darunter je sieben Nachbarzeilen. Jede geänderte Zeile wird beim Verlassen
-geprüft und in ihre feste Spaltenform gebracht; eine fehlerhafte Zeile meldet
-„Ihre Programmzeile ist Fehlerhaft“ und bleibt stehen, bis sie korrigiert
-oder mit „Abbruch“ verworfen wird.</p>
+darunter je sieben Nachbarzeilen. Die Schreibmarke steht vor dem ersten
+Zeichen der Zeile, der Text ist nicht ausgewählt: Was Sie tippen, wird
+eingefügt. Eine neue Zeile enthält ein „K“; löschen Sie es mit Entf, bevor Sie
+Ihre Zeile tippen. Jede geänderte Zeile wird beim Verlassen geprüft und in
+ihre feste Spaltenform gebracht; eine fehlerhafte Zeile meldet „Ihre
+Programmzeile ist Fehlerhaft“ und bleibt stehen, bis sie korrigiert oder mit
+„Abbruch“ verworfen wird.</p>
 <table cellpadding="3">
 <tr><td>Pfeil auf/ab, Bild auf/ab</td><td>eine bzw. zehn Zeilen weiter; auch Mausrad, Bildlaufleiste und Klick auf eine Zeile</td></tr>
-<tr><td>Eingabetaste, „Einfügen“</td><td>fügt hinter der aktuellen Zeile eine Kommentarzeile ein</td></tr>
-<tr><td>Pfeilknöpfe</td><td>erste Zeile, voriger/nächster Abschnitt (P-Zeile), letzte Zeile</td></tr>
+<tr><td>Eingabetaste, „Einfügen“</td><td>prüft die Zeile und fügt dahinter eine Kommentarzeile „K“ ein, die zur aktuellen Zeile wird</td></tr>
+<tr><td>Pfeilknöpfe unten rechts</td><td>„Erste Zeile“, „Letzte Zeile“; <span style="white-space:nowrap">„Vorheriger Abschnitt (P-Zeile)“</span> und <span style="white-space:nowrap">„Nächster Abschnitt (P-Zeile)“</span> springen zur vorigen bzw. nächsten Zeile, die mit P beginnt</td></tr>
 <tr><td>mittlere Maustaste</td><td>Mausrad wechselt zwischen Zeilen und Abschnitten</td></tr>
-<tr><td>„Suchen“, „Weitersuchen“</td><td>sucht ab der aktuellen Zeile, ohne Unterschied von Groß- und Kleinschreibung</td></tr>
+<tr><td>„Suchen“, „Weitersuchen“</td><td>sucht ab der aktuellen Zeile abwärts, ohne Unterschied von Groß- und Kleinschreibung</td></tr>
 <tr><td>„Markierungszeichen“</td><td>zeigt Leerzeichen in Texten als $, damit eine gespeicherte Zeile wieder geprüft werden kann</td></tr>
-<tr><td>Sonderzeichen, Ablagen 1 bis 3</td><td>„In Ablage“ legt die Auswahl in eine Ablage; „Aus Ablage“ und die Sonderzeichen setzen deren Inhalt bzw. ein Zeichen an die Stelle der Auswahl (1 ist die Zwischenablage)</td></tr>
+<tr><td>Sonderzeichen, „In Ablage“, „Aus Ablage“</td><td>„In Ablage“ legt die Auswahl in eine der Ablagen 1 bis 3; „Aus Ablage“ und die Sonderzeichen setzen deren Inhalt bzw. ein Zeichen an die Stelle der Auswahl (1 ist die Zwischenablage)</td></tr>
 <tr><td>F1, „Hilfe zu Befehlen“</td><td>Hilfe zum Befehlsbuchstaben der Zeile</td></tr>
-<tr><td>„Starten“, „Starten/Haltep.“</td><td>schließt den Editor und startet die Wissensbasis (mit Haltepunkt auf der aktuellen Zeile); danach öffnet sich der Editor wieder</td></tr>
+<tr><td>„Hilfe (Allgemein)“</td><td>öffnet dieses Dokument</td></tr>
+<tr><td>„Starten“, „Starten/Haltep.“</td><td>schließt den Editor und startet die Wissensbasis (mit Haltepunkt auf der aktuellen Zeile: Regel-, Aufgaben- und Blockzeilen); danach öffnet sich der Editor wieder</td></tr>
 <tr><td>„Schließen“, „Abbruch“</td><td>schließt den Editor; „Abbruch“ verwirft die Änderung der aktuellen Zeile</td></tr>
 </table>
-<p>Die Blockbefehle (Von, Bis, Aus, Verschieben, Löschen, Kopieren,
-Übertragen, Drucken) sind in dieser Ausgabe noch gesperrt.</p>
+
+<h3>Blockbefehle</h3>
+<table cellpadding="3">
+<tr><td>„Von“, „Bis“</td><td>markieren die erste und die letzte Zeile eines Blockes; markierte Zeilen sind rot</td></tr>
+<tr><td>„Aus“</td><td>hebt die Markierung auf</td></tr>
+<tr><td>„Kopieren“, „Verschieben“</td><td>setzen den Block hinter die aktuelle Zeile</td></tr>
+<tr><td>„Löschen“</td><td>entfernt den Block</td></tr>
+<tr><td>„Drucken“</td><td>druckt den Block (63 Zeilen je Seite); „Abbruch“ im Vorgangsfenster druckt nichts</td></tr>
+<tr><td>„Übertragen“</td><td>schreibt den markierten Block in eine neue Wissensbasis; ohne Block fügt es alle Zeilen einer anderen Wissensbasis hinter der aktuellen Zeile ein</td></tr>
+</table>
 
 <h2>Die wichtigsten Zeilen</h2>
 <table cellpadding="3">
@@ -69,15 +95,16 @@ oder mit „Abbruch“ verworfen wird.</p>
 </table>
 
 <h2>Das Beispiel</h2>
-<p>Im Ordner <code>examples</code> liegt die Wissensbasis
-<code>HAUSTIER.WBP</code> („Welches Haustier passt zu Ihnen?“). Öffnen Sie sie
-im Programmiermodul und starten Sie sie: Nach drei Fragen zeigt Orvek die
-passenden Haustiere mit ihrer Sicherheit.</p>
+<p>Neben den Programmen liegt die Wissensbasis <code>HAUSTIER.WBP</code>
+(„Welches Haustier passt zu Ihnen?“); der erste Dialog „Öffnen“ zeigt sie.
+Öffnen Sie sie im Programmiermodul und starten Sie sie: Nach drei Fragen zeigt
+Orvek die passenden Haustiere mit ihrer Sicherheit.</p>
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvek::plattform::Dateigrenze_abfangen();
   if (argc != 2) {
     std::fprintf(stderr, "Aufruf: %s ziel.pdf\n", argv[0]);
     return 2;

@@ -14,6 +14,7 @@
 #include "../bench/arbeitslasten.h"
 #include "consultation/bildschirm.h"
 #include "interpreter/tform5.h"
+#include "platform/dateigrenze.h"
 #include "platform/pfade.h"
 #include "platform/skript/skript.h"
 #include "store/cp1252.h"
@@ -90,6 +91,7 @@ int Erzeugen(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plattform::Dateigrenze_abfangen();
   if (argc >= 2 && std::strcmp(argv[1], "--erzeugen") == 0) return Erzeugen(argc, argv);
   int a = 1;
   bool ohne_indizes = false;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
   Globale_zuruecksetzen();
   Modulart = 0;
   Ohne_Indizes = ohne_indizes;
-  Folgedatei = argv[a];
+  plattform::Folgedatei_setzen(argv[a]);
   if (int r = Programmdatei.oeffnen(argv[a], Satzdatei::Modus::Lesen)) {
     std::fprintf(stderr, "%s: nicht lesbar (Fehler %d)\n", argv[a], r);
     return 1;

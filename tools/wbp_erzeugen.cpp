@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dateigrenze.h"
 #include "store/cp1252.h"
 #include "store/ersatzdatei.h"
 #include "store/globale.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace orvek;
+  plattform::Dateigrenze_abfangen();
   if (argc != 3) {
     std::fprintf(stderr, "Aufruf: %s quelle.txt ziel.WBP\n", argv[0]);
     return 2;

@@ -1,12 +1,11 @@
 #include "consultation/bildschirm.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <tuple>
 
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
 #include "store/globale.h"
@@ -25,16 +24,10 @@ std::string Schluessel(const std::string& name) {
   return Auffuellen(Grossschreibung(Rechts_kuerzen(name)), 30);
 }
 
-// An existing regular file (a folder does not count).
-bool Datei_vorhanden(const std::string& pfad) {
-  struct stat st {};
-  return !pfad.empty() && ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A bitmap the button can show: an existing regular file with the BMP
 // signature.
 bool Bitmap_ladbar(const std::string& pfad) {
-  if (!Datei_vorhanden(pfad)) return false;
+  if (!plattform::Datei_vorhanden(pfad)) return false;
   std::ifstream f(pfad, std::ios::binary);
   char kopf[2] = {0, 0};
   f.read(kopf, 2);
@@ -300,7 +293,7 @@ std::string Medienordner() { return plattform::Ordner_von(Folgedatei); }
 
 std::string Kurzer_Dateinamen(const std::string& dateiname) {
   const std::string pfad = plattform::Pfad_abbilden(dateiname, Medienordner());
-  if (!Datei_vorhanden(pfad)) return {};
+  if (!plattform::Datei_vorhanden(pfad)) return {};
   const std::string text = plattform::Pfad_zu_text(pfad);
   return plattform::Text_zu_pfad(text) == pfad ? text : std::string();
 }
@@ -348,7 +341,7 @@ void Bildschirm::Grafik_einfuegen() {
       if (!Werkzeug[Befehl_VideoSound].angeboten) Anbieten(Befehl_VideoSound);
     } else if (Ext == "BMP" || Ext == "JPG") {
       const std::string pfad = plattform::Pfad_abbilden(Medianame, ordner);
-      Fehler_Code = Datei_vorhanden(pfad) ? 0 : 1;
+      Fehler_Code = plattform::Datei_vorhanden(pfad) ? 0 : 1;
       if (Fehler_Code == 0 && slot >= 1 && slot <= Anzahl_Bilder)
         Bild[slot] = {true, Bildlage(X, Y, CX, CY), pfad};
       ++slot;

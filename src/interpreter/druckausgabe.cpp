@@ -4,20 +4,18 @@
 // pictures placed in centimetres.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "interpreter/aufgaben.h"
 #include "interpreter/tform5.h"
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
 #include "platform/textgeraet.h"
 #include "store/druckpuffer.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/platzhalter.h"
 #include "store/text.h"
 #include "store/variablen.h"
@@ -101,8 +99,7 @@ void Bild_drucken(plattform::Druckauftrag& auftrag, const std::string& zeile, Bi
   if (Variable_suchen(Spalten(zeile, 1, 30))) w.datei = Rechts_kuerzen(Variablenwert);
 
   const std::string pfad = plattform::Pfad_abbilden(w.datei, plattform::Ordner_von(Folgedatei));
-  std::error_code fehler;
-  if (w.datei.empty() || !std::filesystem::is_regular_file(pfad, fehler)) {
+  if (w.datei.empty() || !plattform::Datei_vorhanden(pfad)) {
     plattform::dialoge().Meldung("Grafikdatei f\xFCr die Druckausgabe nicht gefunden", Infotitel,
                                  plattform::Infobox);
     return;
@@ -145,7 +142,7 @@ std::string Auftragstitel() {
 // Prints Druckpuffer[0..Druckzeilen] as one job.
 void Puffer_drucken(TForm5& Lauf) {
   Lauf.Umgebung().Hinweis_zeigen("   Druckausgabe");
-  Warten(300);
+  plattform::Warten(300);
   Lauf.Abbruch_zuruecksetzen();
 
   std::unique_ptr<plattform::Druckauftrag> auftrag =

@@ -5,7 +5,6 @@
 
 #include "platform/plattform.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/zahl.h"
 
 namespace orvek {
@@ -119,7 +118,7 @@ void TForm5::Haltepunkt(int Akt_Pos) {
 }
 
 void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) {
-  Signalton();
+  plattform::Signalton();
   std::string titel = Zeilentitel(Fehlerpos);
   if (Fehlerpos >= 0) Editorposition = Fehlerpos;
   const Fehlertext* f = Fehlertext_suchen(Fehlercode);

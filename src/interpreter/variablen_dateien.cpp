@@ -131,7 +131,7 @@ std::string Neuer_Name(std::string_view neu, const std::string& alt) {
   if (!plattform::Gleiche_Datei(pfad, alt)) return pfad;
   std::string gegeben = Rechts_kuerzen(neu);
   gegeben = gegeben.substr(Namensanfang(gegeben));
-  return plattform::Ordner_von(pfad) + "/" + plattform::Text_zu_pfad(gegeben);
+  return plattform::Pfad_verbinden(plattform::Ordner_von(pfad), plattform::Text_zu_pfad(gegeben));
 }
 
 void Verschieben(J_Zeile& z) {
@@ -228,6 +228,7 @@ void Dateidialog(J_Zeile& z, bool speichern) {
 
 // ---- "X" "H" "I": programs and documents ----
 
+// The working folder of "X" must be a folder, not a file.
 bool Ist_Ordner(const std::string& pfad) {
   struct stat st {};
   return ::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -245,6 +246,8 @@ void Programm_starten(J_Zeile& z) {
   if (!ok) Warnen("Externes Programm konnte nicht ausgef\xFChrt werden !");
 }
 
+// "H" and "I" open folders as well as files: anything that exists
+// (through links) counts, unlike plattform::Datei_vorhanden.
 bool Vorhanden(const std::string& pfad) {
   struct stat st {};
   return ::stat(pfad.c_str(), &st) == 0;

@@ -2,12 +2,18 @@
 // kind of A: a numeric target receives a number, any other a text.
 #include "interpreter/tform5.h"
 #include "interpreter/variablenbefehl.h"
+#include "platform/plattform.h"
 #include "store/datum.h"
 #include "store/globale.h"
 
 namespace orvek {
 
 namespace {
+
+// A date text with the current year where it has none.
+std::optional<Datum> Datum_lesen(std::string_view text) {
+  return Datumstext_lesen(text, plattform::uhr().Jetzt().jahr);
+}
 
 bool Konvertierfehler(J_Zeile& z, bool fehler) {
   return z.Speichern(Konvertierfehler_Name, fehler ? "1" : "0");
@@ -65,7 +71,7 @@ void Datum_umwandeln(J_Zeile& z) {
   if (!z.Pflicht(z.B())) return;
   const std::string v = Variablenwert;
   if (z.A_numerisch()) {
-    const auto d = Datumstext_lesen(v);
+    const auto d = Datum_lesen(v);
     if (d) {
       const std::string f = Datumstext(*d);
       Operandentext =
@@ -78,7 +84,7 @@ void Datum_umwandeln(J_Zeile& z) {
     return;
   }
   const std::string t = Feld(v, 14, 15) + "." + Feld(v, 11, 12) + "." + Feld(v, 7, 10);
-  const bool gut = Vorne_leer(v, 6) && Datumstext_lesen(t).has_value();
+  const bool gut = Vorne_leer(v, 6) && Datum_lesen(t).has_value();
   Operandentext = gut ? t : " ";
   if (!Konvertierfehler(z, !gut)) return;
   z.Speichern(z.A(), Kleinschreibung(Auffuellen(Operandentext, 30)));

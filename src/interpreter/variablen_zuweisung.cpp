@@ -1,9 +1,9 @@
 // Variable commands: the six assignments "." ">" "<" "Ü" "P" "C".
 #include "interpreter/tform5.h"
 #include "interpreter/variablenbefehl.h"
+#include "platform/plattform.h"
 #include "store/formel.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/platzhalter.h"
 #include "store/pruefer.h"
 #include "store/zahl.h"
@@ -48,7 +48,7 @@ void Indirekt_speichern(J_Zeile& z) {
     wert = Zahlenwert_text(zahl ? x : 0.0);
   }
   if (!z.Speichern(ziel, wert)) return;
-  Signalton();
+  plattform::Signalton();
 }
 
 // "<" : B := the value of the variable that A names, or that name itself.

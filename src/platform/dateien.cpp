@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/pfade.h"
 #include "store/cp1252.h"
 #include "store/ersatzdatei.h"
 #include "store/satzdatei.h"
@@ -316,11 +317,9 @@ int Dateien_loeschen(const std::string& ordner, std::string_view maske) {
     if (Maske_passt(maske, utf8_zu_cp1252(name))) treffer.emplace_back(name);
   }
   ::closedir(d);
-  const std::string vorn =
-      ordner.empty() ? std::string() : (ordner.back() == '/' ? ordner : ordner + "/");
   int geloescht = 0;
   for (const auto& name : treffer)
-    if (Datei_loeschen(vorn + name)) ++geloescht;
+    if (Datei_loeschen(Pfad_verbinden(ordner, name))) ++geloescht;
   return geloescht;
 }
 

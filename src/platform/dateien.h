@@ -11,7 +11,8 @@
 
 namespace orvek::plattform {
 
-// A regular file (a symbolic link followed); a folder is no file.
+// A regular file, reached through symbolic links: a folder, a FIFO, a device
+// or a link that leads nowhere is no file. Every test for a file uses this.
 bool Datei_vorhanden(const std::string& pfad);
 // The file has no write bit, or this process may not write it. Judged by the
 // mode bits as well, since root may write anything.

@@ -1,6 +1,7 @@
 // The database service on SQLite database files through the SQLite C API.
 // One call is one connection: open an existing file (never create one), run
-// exactly one statement, copy its rows, close. Texts cross as CP1252; SQLite
+// exactly one statement, copy its rows, close. No statement reaches another
+// file. Texts cross as CP1252; SQLite
 // holds UTF-8.
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -77,6 +78,9 @@ class Sqlite : public Datenbank {
     Verbindung db(roh);
     if (rc != SQLITE_OK) return db ? Fehler(db.get()) : Fehler("Datenbank nicht ge\xF6""ffnet");
     sqlite3_busy_timeout(db.get(), Wartezeit_ms);
+    // No other file: ATTACH and VACUUM INTO (which attaches its target) are
+    // refused while the statement is prepared.
+    sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
 
     // SQLite ends the text at a NUL byte: what stands before it alone must
     // not run.

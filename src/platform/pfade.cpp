@@ -1,10 +1,13 @@
 #include "platform/pfade.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "store/cp1252.h"
+#include "store/globale.h"
 #include "store/text.h"
 
 namespace orvek::plattform {
@@ -87,5 +90,41 @@ std::string Name_von(const std::string& nativ) {
   size_t p = nativ.find_last_of('/');
   return p == std::string::npos ? nativ : nativ.substr(p + 1);
 }
+
+std::string Pfad_verbinden(const std::string& ordner, const std::string& name) {
+  if (ordner.empty()) return name;
+  return ordner.back() == '/' ? ordner + name : ordner + "/" + name;
+}
+
+std::string Absoluter_Pfad(const std::string& nativ) {
+  if (nativ.empty()) return nativ;
+  std::string voll;
+  if (nativ[0] != '/') {
+    std::vector<char> puffer(4096);
+    while (!::getcwd(puffer.data(), puffer.size())) {
+      if (errno != ERANGE) return nativ;
+      puffer.resize(puffer.size() * 2);
+    }
+    voll = puffer.data();
+    voll += '/';
+  }
+  voll += nativ;
+  std::string ergebnis;
+  size_t a = 0;
+  while (a < voll.size()) {
+    size_t e = voll.find('/', a);
+    if (e == std::string::npos) e = voll.size();
+    const std::string_view teil(voll.data() + a, e - a);
+    if (!teil.empty() && teil != ".") {
+      ergebnis += '/';
+      ergebnis += teil;
+    }
+    a = e + 1;
+  }
+  if (ergebnis.empty()) return "/";
+  return ergebnis;
+}
+
+void Folgedatei_setzen(const std::string& pfad) { Folgedatei = Absoluter_Pfad(pfad); }
 
 }  // namespace orvek::plattform

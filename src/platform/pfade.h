@@ -22,4 +22,17 @@ std::string Text_zu_pfad(std::string_view text);
 std::string Ordner_von(const std::string& nativ);
 std::string Name_von(const std::string& nativ);
 
+// `name` inside `ordner`: joined by one "/"; an empty folder is the current
+// one, so `name` stays as it is (never "/name").
+std::string Pfad_verbinden(const std::string& ordner, const std::string& name);
+
+// A native path made absolute against the process's current folder, "."
+// components and repeated "/" dropped ("" stays ""). ".." is kept: across a
+// link it means what the kernel says.
+std::string Absoluter_Pfad(const std::string& nativ);
+
+// Folgedatei := `pfad`, a relative one made absolute against the current
+// folder. Every start of a knowledge base sets it through here.
+void Folgedatei_setzen(const std::string& pfad);
+
 }  // namespace orvek::plattform

@@ -98,6 +98,19 @@ Dienste& dienste() {
   return d;
 }
 
+void Signalton() { signal().Piep(); }
+
+void Warten(int ms) {
+  if (ms < 0) return;
+  Uhr& u = uhr();
+  const uint64_t start = u.Ticks();
+  for (;;) {
+    const uint64_t vergangen = u.Ticks() - start;
+    if (vergangen > static_cast<uint64_t>(ms)) return;
+    u.Schlafen(static_cast<uint32_t>(static_cast<uint64_t>(ms) - vergangen + 1));
+  }
+}
+
 void Standarddienste() {
   dienste() = Dienste{&konsolendialoge, &systemuhr, &stumm, &stumm, &stumm, &stumm, &stumm,
                       &eigene_zwischenablage, &stumm, &kein_drucker, &stumm, &Sqlite_datenbank(),

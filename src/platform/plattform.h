@@ -140,8 +140,6 @@ class Druckauftrag {
   // A job that is neither ended nor aborted is aborted.
   virtual ~Druckauftrag() = default;
   virtual const Seitenmasse& Masse() const = 0;
-  // 1 for the first page; Neue_Seite counts on.
-  virtual int Seitennummer() const = 0;
   // Text (CP1252) on line `zeile` (0 the top line of the printable area,
   // below Masse().zeilen) of the current page, from the left edge. Control
   // characters print as blanks.
@@ -290,5 +288,11 @@ inline Datenbank& datenbank() { return *dienste().datenbank; }
 Datenbank& Sqlite_datenbank();
 inline Medien& medien() { return *dienste().medien; }
 inline Eingabe& eingabe() { return *dienste().eingabe; }
+
+// The plain beep on the installed signal.
+void Signalton();
+// Waits a little more than `ms` milliseconds on the installed clock without
+// dispatching any window message; a negative time does not wait.
+void Warten(int ms);
 
 }  // namespace orvek::plattform

@@ -20,15 +20,6 @@ bool Ausfuehrbar(const std::string& pfad) {
   return ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(pfad.c_str(), X_OK) == 0;
 }
 
-std::string Absolut(std::string pfad) {
-  if (!pfad.empty() && pfad[0] == '/') return pfad;
-  char ordner[PATH_MAX];
-  if (!::getcwd(ordner, sizeof ordner)) return pfad;
-  std::string a = ordner;
-  if (a.back() != '/') a += '/';
-  return a + pfad;
-}
-
 }  // namespace
 
 std::vector<std::string> Befehlszeile_zerlegen(std::string_view zeile) {
@@ -101,7 +92,7 @@ std::string Programm_finden(std::string_view name, const std::string& basis) {
       std::string kandidat(liste.substr(a, e - a));
       if (kandidat.back() != '/') kandidat += '/';
       kandidat += programm;
-      if (Ausfuehrbar(kandidat)) return Absolut(kandidat);
+      if (Ausfuehrbar(kandidat)) return Absoluter_Pfad(kandidat);
     }
     a = e + 1;
   }
@@ -131,7 +122,7 @@ bool Hat_Schema(std::string_view text) {
 
 std::string Dokumentziel(std::string_view text, const std::string& basis) {
   if (Hat_Schema(text)) return cp1252_zu_utf8(text);
-  return Absolut(Pfad_abbilden(text, basis));
+  return Absoluter_Pfad(Pfad_abbilden(text, basis));
 }
 
 }  // namespace orvek::plattform

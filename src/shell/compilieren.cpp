@@ -15,7 +15,6 @@
 #include "shell/hauptfenster.h"
 #include "store/ersatzdatei.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
 #include "shell/hauptfenster.h"
@@ -13,11 +14,12 @@ namespace {
 
 // The entry of `pfad`'s folder whose name equals its name regardless of
 // case (CP1252 rules), the exact name first; "" when there is none. With
-// `nur_dateien`, folders do not count.
+// `nur_dateien`, only regular files count: no folder, FIFO or device.
 std::string Eintrag_beliebiger_Schreibung(const std::string& pfad, bool nur_dateien) {
   std::error_code fehler;
   const auto status = std::filesystem::symlink_status(pfad, fehler);
-  if (std::filesystem::exists(status) && (!nur_dateien || Datei_vorhanden(pfad))) return pfad;
+  if (std::filesystem::exists(status) && (!nur_dateien || plattform::Datei_vorhanden(pfad)))
+    return pfad;
   const std::string gesucht = Grossschreibung(plattform::Pfad_zu_text(plattform::Name_von(pfad)));
   std::string ordner = plattform::Ordner_von(pfad);
   if (ordner.empty()) ordner = ".";
@@ -28,7 +30,7 @@ std::string Eintrag_beliebiger_Schreibung(const std::string& pfad, bool nur_date
     const size_t strich = pfad.find_last_of('/');
     const std::string gefunden =
         (strich == std::string::npos ? std::string() : pfad.substr(0, strich + 1)) + name;
-    if (!nur_dateien || Datei_vorhanden(gefunden)) return gefunden;
+    if (!nur_dateien || plattform::Datei_vorhanden(gefunden)) return gefunden;
   }
   return {};
 }
@@ -41,11 +43,6 @@ std::string Laufdatei_vorhanden(const std::string& programmpfad) {
 }
 
 }  // namespace
-
-bool Datei_vorhanden(const std::string& pfad) {
-  std::error_code fehler;
-  return std::filesystem::exists(pfad, fehler) && !std::filesystem::is_directory(pfad, fehler);
-}
 
 std::string Programmordner(const std::string& programmpfad) {
   std::string ordner = plattform::Ordner_von(programmpfad);

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dateien.h"
 #include "platform/plattform.h"
 #include "shell/hauptfenster.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/pruefer.h"
 #include "store/satzdatei.h"
 #include "store/text.h"

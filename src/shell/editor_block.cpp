@@ -18,7 +18,6 @@
 #include "shell/editor.h"
 #include "shell/hauptfenster.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/satzdatei.h"
 
 namespace orvek {

@@ -4,12 +4,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/plattform.h"
 #include "shell/titel.h"
 #include "store/druckpuffer.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
 #include "store/wissensbasis.h"
@@ -144,6 +144,7 @@ void Hauptfenster::NeuClick() {
     Nachricht("Falsche Programmextention !");
     return;
   }
+  // Any entry takes the name, a folder or a link that leads nowhere too.
   std::error_code fehler;
   if (std::filesystem::exists(std::filesystem::symlink_status(Dateiname, fehler))) {
     Signalton();
@@ -205,7 +206,7 @@ void Hauptfenster::StartenClick() {
       Druckpuffer_freigeben();
       return;  // the file stays open, nothing ran
     }
-    Folgedatei = Dateiname;
+    plattform::Folgedatei_setzen(Dateiname);
     Programmdatei.schliessen();
 
     if (Modulart == 1) ansicht_.Verbergen();

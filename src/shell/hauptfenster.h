@@ -15,8 +15,6 @@ struct Befehlszustand {
 };
 Befehlszustand Befehlszustand_fuer(int modulart, bool offen);
 
-// True when a file (not a folder) of that native name exists.
-bool Datei_vorhanden(const std::string& pfad);
 // The program's folder with its trailing "/".
 std::string Programmordner(const std::string& programmpfad);
 // The run file beside the program: its path with the extension replaced by

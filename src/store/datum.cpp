@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "platform/plattform.h"
-
 namespace orvek {
 
 namespace {
@@ -71,10 +69,6 @@ std::optional<Datum> Datumstext_lesen(std::string_view text, int aktuelles_jahr)
   }
   if (!Datum_gueltig(d)) return std::nullopt;
   return d;
-}
-
-std::optional<Datum> Datumstext_lesen(std::string_view text) {
-  return Datumstext_lesen(text, plattform::uhr().Jetzt().jahr);
 }
 
 std::optional<Uhrzeit> Zeittext_lesen(std::string_view text) {

@@ -20,8 +20,6 @@ struct Uhrzeit {
 // [aktuelles_jahr - 50, aktuelles_jahr + 49]; three or four digits stand as
 // written (1..9999). Nothing when the text is no date of the calendar.
 std::optional<Datum> Datumstext_lesen(std::string_view text, int aktuelles_jahr);
-// The same with the current year of the platform clock.
-std::optional<Datum> Datumstext_lesen(std::string_view text);
 
 // "h[:m[:s]]": hours 0-23, minutes and seconds 0-59, one or two digits each,
 // blanks around each part; missing parts are 0.

@@ -35,6 +35,8 @@ extern int Max_Zeilen;  // starts as Zeilenlimit
 extern int Haltezeile;
 extern int Editorposition;
 extern Satzdatei Programmdatei;
+// The running knowledge base's file, always absolute: relative names in the
+// run resolve against its folder. Set it through plattform::Folgedatei_setzen.
 extern std::string Folgedatei;
 extern std::string Zielname;          // string[83]
 extern std::string Loesungseintrag;   // string[83]

@@ -42,6 +42,10 @@ std::string Text_pruefen(std::string_view S);
 std::string Zahl_pruefen(std::string_view S);
 // Certainty "(...)": "(" + two digits 00..99 + ")".
 std::string Sicherheit_pruefen(std::string_view S);
+// Zeile_pruefen runs the same three checks on its own, so outside the
+// checker's tests nothing calls these: they stay as the one way to check a
+// single operand of a kind, which keeps the checks' internals out of this
+// header.
 
 // Checks one line in source form. Accepted: Fehler_Code 0 and R the run form
 // (exactly 82 characters). Refused: Fehler_Code 1 and R unchanged.

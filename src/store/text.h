@@ -26,13 +26,14 @@ std::string Links_kuerzen(std::string_view s);
 std::string Auffuellen(std::string_view s, int n);
 // Blanks in front until at least n characters; never cuts.
 std::string Rechtsbuendig(std::string_view s, int n);
-// Left margin Round((n - len) / 2) with halves to even; never cuts.
+// Left margin (n - len) / 2, a half rounded to even; never cuts.
 std::string Zentrieren(std::string_view s, int n);
 
-// Pascal's Copy: up to `anzahl` characters from 1-based `ab`; an empty text
-// when `ab` lies past the end; `ab` < 1 counts as 1.
+// Up to `anzahl` characters from 1-based column `ab`: an empty text when
+// `ab` lies past the end or `anzahl` < 1; `ab` < 1 counts as 1.
 std::string Copy(std::string_view s, int ab, int anzahl);
-// Pascal's Pos: 1-based position of the first `teil` in `s`, 0 if none.
+// The 1-based column where `teil` first occurs in `s`; 0 when it occurs
+// nowhere or is empty.
 int Pos(std::string_view teil, std::string_view s);
 // Column c (1-based); a blank past the end or before column 1.
 char Spalte(std::string_view s, int c);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "consultation/skriptbildschirme.h"
 #include "hilfe.h"
 #include "platform/skript/skript.h"
+#include "skriptbildschirme.h"
 #include "store/zahl.h"
 
 using namespace orvek;

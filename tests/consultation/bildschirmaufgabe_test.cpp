@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "consultation/skriptbildschirme.h"
 #include "hilfe.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
+#include "skriptbildschirme.h"
 
 using namespace orvek;
 using namespace orvek::test;

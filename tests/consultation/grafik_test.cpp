@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "consultation/bildschirm.h"
-#include "consultation/skriptbildschirme.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "hilfe.h"
 #include "interpreter/bildschirmaufgabe.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
+#include "skriptbildschirme.h"
 #include "store/zahl.h"
 
 using namespace orvek;

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "consultation/skriptbildschirme.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "hilfe.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
+#include "skriptbildschirme.h"
 #include "store/pruefer.h"
 #include "store/wissensbasis.h"
 

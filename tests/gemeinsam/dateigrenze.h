@@ -1,14 +1,17 @@
 #pragma once
 // Write failures for tests: a step run in a child process whose files may
-// not grow past a limit, so that writes beyond it fail (EFBIG instead of
-// SIGXFSZ) while the test process itself stays untouched.
+// not grow past a limit, so that writes beyond it fail while the test
+// process itself stays untouched. The child catches SIGXFSZ as the programs
+// do at start, so writes fail with EFBIG; that the programs do so is tested
+// by running them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
+
+#include "platform/dateigrenze.h"
 
 namespace orvek::test {
 
@@ -22,7 +25,7 @@ inline int Im_Kind_mit_Dateigrenze(rlim_t grenze, const std::function<int()>& sc
     return -1;
   }
   if (kind == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    plattform::Dateigrenze_abfangen();
     const rlimit r{grenze, grenze};
     if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(125);
     ::_exit(schritt());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/tform5.h"
+#include "platform/pfade.h"
 #include "platform/skript/skript.h"
 #include "platform/skript/skriptumgebung.h"
 #include "store/globale.h"
@@ -79,6 +80,8 @@ class Lauf_Test : public ::testing::Test {
     datei = (std::filesystem::temp_directory_path() /
              ("orvek_lauf_" + std::to_string(::getpid()) + "_" + name + ".wbp"))
                 .string();
+    // Run as the start command runs it: names resolve beside the file.
+    plattform::Folgedatei_setzen(datei);
   }
   void TearDown() override {
     lauf.reset();

@@ -168,6 +168,37 @@ TEST_F(Datenbank_Lauf, RelativeNameIsFoundInTheKnowledgeBaseFolderWhateverItsCas
   EXPECT_EQ(Wert("++DB_1_{1}"), "3");
 }
 
+TEST_F(Datenbank_Lauf, NoStatementReachesAnotherFile) {
+  // A relative name in SQL would be taken from the process's current folder.
+  const auto vorher = std::filesystem::current_path();
+  const auto anderswo = Neuer_Ordner("orvek_sql_cwd");
+  const std::string zweite = (anderswo / "zweite.db").string();
+  Kundendatei(zweite);
+  const struct {
+    const char* name;
+    std::string sql;
+  } faelle[] = {
+      {"vacuum into relative", "VACUUM INTO 'kopie.db'"},
+      {"vacuum into absolute", "VACUUM INTO '" + (ordner / "kopie.db").string() + "'"},
+      {"attach an existing file", "ATTACH '" + zweite + "' AS z"},
+      {"attach a new file", "ATTACH 'neu.db' AS z"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    SetUp();
+    std::filesystem::current_path(anderswo);
+    Abfrage_laden("kunden.db", f.sql, {"J +DANACH . ja"});
+    Starten();
+    std::filesystem::current_path(vorher);
+    EXPECT_EQ(Meldungstexte(), std::vector<std::string>{Sql_Fehler});
+    EXPECT_EQ(Wert("+DANACH"), "ja");
+    EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"kunden.db"}));
+    EXPECT_EQ(Eintragsnamen(anderswo), (std::set<std::string>{"zweite.db"}));
+    std::filesystem::remove(anderswo / "kopie.db");
+  }
+  std::filesystem::remove_all(anderswo);
+}
+
 TEST_F(Datenbank_Lauf, AbsoluteNameIsUsedAsItStands) {
   Abfrage_laden(db, "SELECT max(nr) FROM kunden");
   Starten();

@@ -55,6 +55,32 @@ class Dateien_Test : public ::testing::Test {
 
 }  // namespace
 
+// ---- the file test ----
+
+TEST_F(Dateien_Test, Datei_vorhanden_nur_fuer_regulaere_Dateien_auch_durch_Verweise) {
+  Bytes_schreiben(ordner / "datei.txt", "x");
+  Bytes_schreiben(ordner / "leer.txt", "");
+  fs::create_directory(ordner / "ordner");
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0644), 0);
+  fs::create_symlink("datei.txt", ordner / "dateiverweis");
+  fs::create_directory_symlink("ordner", ordner / "ordnerverweis");
+  fs::create_symlink("fehlt.txt", ordner / "ins_leere");
+  struct Fall {
+    std::string pfad;
+    bool datei;
+  };
+  const Fall faelle[] = {
+      {P("datei.txt"), true},      {P("leer.txt"), true},       {P("ordner"), false},
+      {P("fifo"), false},          {P("dateiverweis"), true},   {P("ordnerverweis"), false},
+      {P("ins_leere"), false},     {P("fehlt.txt"), false},     {"/dev/null", false},
+      {"", false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.pfad);
+    EXPECT_EQ(Datei_vorhanden(f.pfad), f.datei);
+  }
+}
+
 // ---- copy ----
 
 TEST_F(Dateien_Test, Kopieren_ist_bytegenau_und_ersetzt_das_Ziel_ganz) {

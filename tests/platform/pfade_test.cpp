@@ -37,6 +37,30 @@ TEST(Pfade, Windowspfade_werden_abgebildet) {
   fs::remove_all(basis);
 }
 
+TEST(Pfade, Ordner_und_Name_verbinden_nie_zur_Wurzel) {
+  EXPECT_EQ(plattform::Pfad_verbinden("", "a.txt"), "a.txt");
+  EXPECT_EQ(plattform::Pfad_verbinden("/", "a.txt"), "/a.txt");
+  EXPECT_EQ(plattform::Pfad_verbinden("/tmp/wb", "a.txt"), "/tmp/wb/a.txt");
+  EXPECT_EQ(plattform::Pfad_verbinden("wb/", "a.txt"), "wb/a.txt");
+  // The folder of a bare name is the current one.
+  EXPECT_EQ(plattform::Pfad_verbinden(plattform::Ordner_von("a.txt"), "A.TXT"), "A.TXT");
+}
+
+TEST(Pfade, Relative_Namen_werden_absolut) {
+  const std::string hier = fs::current_path().string();
+  const struct {
+    std::string pfad, erwartet;
+  } faelle[] = {
+      {"KB.WBP", hier + "/KB.WBP"},
+      {"./KB.WBP", hier + "/KB.WBP"},
+      {"sub/./KB.WBP", hier + "/sub/KB.WBP"},
+      {"../sub//KB.WBP", hier + "/../sub/KB.WBP"},  // ".." as the kernel reads it
+      {"/tmp/./wb//KB.WBP", "/tmp/wb/KB.WBP"},
+      {"", ""},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(plattform::Absoluter_Pfad(f.pfad), f.erwartet) << f.pfad;
+}
+
 TEST(Skriptplattform, Antworten_Uhr_und_Wachhund) {
   skript::Skriptplattform p;
   p.Antwort_fuer("Frage", plattform::ID_YES);

@@ -30,7 +30,10 @@
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform1.h"
 #include "shell/qt/tform3.h"
+#include "shell/qt/tform2.h"
 #include "shell/qt/tform4.h"
+#include "shell/qt/tform7.h"
+#include "shell/editor.h"
 #include "shell/titel.h"
 #include "store/globale.h"
 #include "store/pruefer.h"
@@ -245,6 +248,39 @@ TEST_F(Shell_Qt, Info_und_Vorgangsfenster) {
   Abbruch_gedrueckt = false;
   fortschritt.Button1->click();
   EXPECT_TRUE(Abbruch_gedrueckt);
+}
+
+// The progress, run, trace, About and editor windows ask for a title bar
+// without border icons: a dialog with a title and no system menu, minimise,
+// maximise or close hint, the toolbar window type once shown, a fixed size,
+// and room for the whole caption.
+TEST_F(Shell_Qt, Fenster_ohne_Randsymbole) {
+  Wissensbasis_schreiben(ordner / "tiere.wbp", Kleine_Wissensbasis);
+  ASSERT_EQ(Programmdatei.oeffnen((ordner / "tiere.wbp").string(), Satzdatei::Modus::Lesen_Schreiben),
+            0);
+  Editor_zuruecksetzen();
+  qt::TForm3 fortschritt(nullptr);
+  qt::Laufenster lauf(nullptr);
+  qt::TForm7 datenbasis(nullptr);
+  qt::TAboutBox info(nullptr);
+  qt::TForm2 editor(nullptr, programm);
+  const Qt::WindowFlags knoepfe = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowContextHelpButtonHint;
+  for (QWidget* w : std::initializer_list<QWidget*>{&fortschritt, &lauf, &datenbasis, &info, &editor}) {
+    const std::string name = w->objectName().toStdString();
+    EXPECT_EQ(w->windowType(), Qt::Dialog) << name;
+    EXPECT_TRUE(w->windowFlags().testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint)) << name;
+    EXPECT_FALSE(w->windowFlags() & knoepfe) << name;
+    EXPECT_FALSE(w->windowFlags() & Qt::FramelessWindowHint) << name;
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << name;
+    EXPECT_GE(w->width(), qt::Titelbreite(w->windowTitle())) << name;
+    w->show();
+    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar)) << name;
+    w->hide();
+  }
+  Programmdatei.schliessen();
+  Editor_zuruecksetzen();
 }
 
 TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {

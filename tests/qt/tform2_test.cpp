@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +216,59 @@ TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
   EXPECT_EQ(klein.Edit8->font().pixelSize(), 12);
 }
 
+// Every line and the edit field are drawn in one fixed-pitch font, whatever
+// was shown before in the process: a file whose last record is 83 long (as
+// Enter writes it) and one whose records are 82 long, opened one after the
+// other from the main window, the current line on each record.
+TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
+  // Raw records: length byte, 83 bytes of text.
+  auto satz = [](const std::string& text, size_t laenge) {
+    std::string r(84, '\0');
+    r[0] = static_cast<char>(laenge);
+    r.replace(1, text.size(), text);
+    std::fill(r.begin() + 1 + static_cast<std::ptrdiff_t>(text.size()),
+              r.begin() + 1 + static_cast<std::ptrdiff_t>(laenge), ' ');
+    return r;
+  };
+  const fs::path lang = ordner / "lang.wbp", kurz = ordner / "kurz.wbp";
+  test::Bytes_schreiben(lang, satz("Z TEST", 82) + satz("K", 83));
+  test::Bytes_schreiben(kurz, satz("Z TEST", 82) + satz("K", 82));
+
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  std::vector<std::string> befunde;
+  int geprueft = 0;
+  fenster.editor_einrichten = [&](qt::TForm2& ed) {
+    ++geprueft;
+    QTimer::singleShot(0, &ed, [&] {
+      for (int zeile = 0; zeile < 2; ++zeile) {
+        ed.Logik().Rollen(zeile);
+        QApplication::processEvents();
+        std::vector<QWidget*> felder(ed.Text.begin(), ed.Text.end());
+        felder.push_back(ed.Edit8);
+        for (QWidget* w : felder) {
+          const QFontInfo info = w->fontInfo();
+          const QFontMetrics masse = w->fontMetrics();
+          if (!info.fixedPitch() || info.family() != QStringLiteral("Liberation Mono") ||
+              masse.horizontalAdvance(QLatin1Char('i')) != masse.horizontalAdvance(QLatin1Char('M')))
+            befunde.push_back(fs::path(Programmdatei.pfad()).filename().string() + " line " + std::to_string(zeile) + ": " +
+                              w->objectName().toStdString() + " in " +
+                              info.family().toStdString());
+        }
+      }
+      ed.Schliesen_1->click();
+    });
+  };
+  for (const fs::path& p : {lang, kurz, lang}) {
+    sp.dateiantworten = {p.string()};
+    fenster.Oeffnen->trigger();
+    ASSERT_TRUE(fenster.Bearbeiten->isEnabled()) << p;
+    fenster.Bearbeiten->trigger();
+  }
+  EXPECT_EQ(geprueft, 3);
+  EXPECT_EQ(befunde, std::vector<std::string>{});
+}
+
 TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {
   Oeffnen(Nummeriert(3));
   qt::TForm2 f(nullptr, programm);
@@ -374,6 +433,51 @@ TEST(Hilfedokumente, Jede_Beispielzeile_besteht_die_Pruefung) {
     }
     EXPECT_GE(zeilen, 2u) << thema;
   }
+}
+
+// The main window's help document describes every command of the main
+// window, the editor and the trace window, and names none of them as
+// missing.
+TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  auto einfach = [](const QString& s) { return s.simplified().toStdString(); };
+  const std::string text = einfach(QString::fromStdString(
+      Pdf_text((fs::path(ORVEK_PROGRAMM).parent_path() / "liesmich.pdf").string())));
+  ASSERT_FALSE(text.empty());
+  for (const char* fehlend :
+       {"noch nicht", "nicht enthalten", "dieser Ausgabe", "noch gesperrt", "bleiben gesperrt"})
+    EXPECT_TRUE(text.find(fehlend) == std::string::npos) << "names a command as missing: "
+                                                         << fehlend;
+
+  std::vector<std::string> befehle;
+  // Menu commands with their shortcut, as "Compilieren (Strg+C)".
+  qt::TForm1 haupt(programm, false);
+  for (QAction* menue : haupt.menuBar()->actions())
+    for (QAction* a : menue->menu()->actions()) {
+      if (a->isSeparator()) continue;
+      QString eintrag = a->text().remove(QLatin1Char('&'));
+      if (!a->shortcut().isEmpty())
+        eintrag += QStringLiteral(" (") +
+                   a->shortcut().toString().replace(QStringLiteral("Ctrl"), QStringLiteral("Strg")) +
+                   QLatin1Char(')');
+      befehle.push_back(einfach(eintrag));
+    }
+  // Buttons by their caption (the picture buttons by their tool-tip); the
+  // one-character buttons are the characters and the numbers of the stores.
+  Nummeriert(1);
+  qt::TForm2 editor(nullptr, programm);
+  Wissensbasis_laden();  // the trace window looks at the loaded variables
+  qt::TForm7 datenbasis(nullptr);
+  for (QWidget* fenster : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&datenbasis)})
+    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>()) {
+      const QString name = k->text().isEmpty() ? k->toolTip() : k->text();
+      if (name.size() > 1) befehle.push_back(einfach(name));
+    }
+  befehle.push_back(einfach(editor.In_Ablage->text()));
+  befehle.push_back(einfach(editor.Aus_Ablage->text()));
+  ASSERT_GT(befehle.size(), 30u);
+  for (const std::string& b : befehle)
+    EXPECT_TRUE(text.find(b) != std::string::npos) << "not described: " << b;
 }
 
 // ============================================================ input box

@@ -151,12 +151,15 @@ TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_ohne_Dialog) {
 }
 
 TEST_F(Hauptfenster_Test, Startdatei_neben_dem_Programm_in_beliebiger_Schreibung) {
-  // A folder of that name is no run file: the dialog asks.
+  // Neither a folder nor a FIFO of that name is a run file (reading the FIFO
+  // would wait for a writer): the dialog asks.
   fs::create_directories(ordner / "bin" / "ORVEKPRO.WBB");
+  ASSERT_EQ(::mkfifo((ordner / "bin" / "orvekpro.WBB").c_str(), 0644), 0);
   sp.dateiantworten = {""};
   EXPECT_EQ(Startdatei_waehlen(programm), "");
   EXPECT_EQ(sp.oeffnen_dialoge.size(), 1u);
   fs::remove(ordner / "bin" / "ORVEKPRO.WBB");
+  fs::remove(ordner / "bin" / "orvekpro.WBB");
 
   Datei_schreiben(ordner / "bin" / "OrvekPro.wbb", {"K"});
   EXPECT_EQ(Startdatei_waehlen(programm), (ordner / "bin" / "OrvekPro.wbb").string());
@@ -339,6 +342,23 @@ TEST_F(Hauptfenster_Test, Starten_laedt_laeuft_versteckt_und_oeffnet_wieder) {
   EXPECT_TRUE(Wissensbasis_Feld.empty());
   EXPECT_TRUE(Druckpuffer.empty());
   EXPECT_TRUE(sp.meldungen.empty());
+}
+
+TEST_F(Hauptfenster_Test, Lauf_einer_relativ_genannten_Datei_kennt_ihren_absoluten_Namen) {
+  const fs::path datei = ordner / "daten" / "lauf.wbp";
+  Datei_schreiben(datei, {"K eins"});
+  const fs::path vorher = fs::current_path();
+  fs::current_path(ordner);
+  Hauptfenster h(ansicht, programm);
+  h.Laden();
+  sp.dateiantworten = {"./daten/lauf.wbp"};
+  h.OeffnenClick();
+  std::string im_lauf;
+  ansicht.lauf = [&] { im_lauf = Folgedatei; };
+  h.StartenClick();
+  fs::current_path(vorher);
+  EXPECT_EQ(im_lauf, datei.string());
+  EXPECT_TRUE(h.Wissensbasis_offen());
 }
 
 TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -40,13 +39,6 @@
 namespace orvek::qt {
 
 namespace {
-
-// ---- the trace-window opener ------------------------------------------------
-
-std::function<void(QWidget*)>& datenbasis_oeffner() {
-  static std::function<void(QWidget*)> oeffner;
-  return oeffner;
-}
 
 // ---- colours, commands and their pictures -----------------------------------
 
@@ -247,16 +239,6 @@ QPixmap Bild_laden(const std::string& pfad, QSize groesse, bool& lesbar) {
 
 // ---- showing a screen -------------------------------------------------------
 
-void Datenbasis_oeffner_setzen(std::function<void(QWidget*)> oeffner) {
-  datenbasis_oeffner() = std::move(oeffner);
-}
-
-bool Datenbasis_oeffner_gesetzt() { return static_cast<bool>(datenbasis_oeffner()); }
-
-void Datenbasis_oeffnen(QWidget* besitzer) {
-  if (datenbasis_oeffner()) datenbasis_oeffner()(besitzer);
-}
-
 int Bildschirm_anzeigen(QWidget* besitzer) {
   TForm6 fenster(besitzer);
   QEventLoop schleife;
@@ -273,7 +255,7 @@ int Bildschirm_anzeigen(QWidget* besitzer) {
 namespace {
 Bildschirm::Umfeld Umfeld_ermitteln() {
   Bildschirm::Umfeld u;
-  u.datenbasis_vorhanden = static_cast<bool>(datenbasis_oeffner());
+  u.datenbasis_vorhanden = Datenbasis_oeffner_gesetzt();
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     u.bildschirm_breite = s->size().width();
     u.bildschirm_hoehe = s->size().height();
@@ -571,7 +553,7 @@ void TForm6::DruckenClick() {
 }
 
 void TForm6::DialogClick() {
-  if (datenbasis_oeffner()) datenbasis_oeffner()(this);
+  Datenbasis_oeffnen(this);
   Focus_Setzen();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "consultation/bildschirm.h"
+#include "interpreter/qt/datenbasis_oeffner.h"
 
 class QAction;
 class QLabel;
@@ -27,14 +28,6 @@ namespace orvek::qt {
 // when it closes; the window has set Taste (13 go on, 27 stop) and written
 // the answers. Returns Taste.
 int Bildschirm_anzeigen(QWidget* besitzer);
-
-// How the window opens the trace window (modally, with the given owner).
-// Datenbasis is offered only in the programming module and only once an
-// opener is set.
-void Datenbasis_oeffner_setzen(std::function<void(QWidget* besitzer)> oeffner);
-// Whether an opener is set, and opening through it (nothing when none is).
-bool Datenbasis_oeffner_gesetzt();
-void Datenbasis_oeffnen(QWidget* besitzer);
 
 class TForm6 : public QMainWindow {
   Q_OBJECT

@@ -4,6 +4,10 @@
 // screen, hides while a screen is shown, and closes at the end of the run.
 // Modal through application modality and a local event loop, so that hiding
 // it does not end its showing.
+// Each screen of the run shows in the consultation window
+// (consultation/qt/tform6.h): there the run window reaches up a layer, since
+// the run decides when a screen opens; tests put their own display in
+// `bildschirm_zeigen`.
 #include <QEventLoop>
 #include <QWidget>
 #include <exception>

@@ -74,7 +74,6 @@ class Qtauftrag : public plattform::Druckauftrag {
   }
 
   const plattform::Seitenmasse& Masse() const override { return masse_; }
-  int Seitennummer() const override { return static_cast<int>(seiten_.size()); }
 
   void Zeile(int zeile, const std::string& text) override {
     if (!offen_) return;

@@ -4,17 +4,24 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "platform/dateien.h"
 #include "platform/pfade.h"
 #include "platform/qt/qtext.h"
 #include "store/text.h"
@@ -41,6 +48,52 @@ struct Qtmedien::Geraet {
 };
 
 namespace {
+
+// ---- quiet opening ----
+
+// The backend opens a medium within setSource and probes for a hardware
+// decoder there; libvdpau, for one, writes its failure straight to standard
+// error with no way to turn it off. Meanwhile standard error goes to
+// /dev/null, and Qt's messages go to the terminal through a handler of
+// their own.
+class Stummer_Fehlerkanal {
+ public:
+  Stummer_Fehlerkanal() {
+    terminal_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (terminal_ < 0) return;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+      if (null >= 0) ::close(null);
+      ::close(terminal_);
+      terminal_ = -1;
+      return;
+    }
+    ::close(null);
+    vorher_ = qInstallMessageHandler(Ausgabe);
+  }
+  ~Stummer_Fehlerkanal() {
+    if (terminal_ < 0) return;
+    qInstallMessageHandler(vorher_);
+    ::dup2(terminal_, STDERR_FILENO);
+    ::close(terminal_);
+    terminal_ = -1;
+  }
+  Stummer_Fehlerkanal(const Stummer_Fehlerkanal&) = delete;
+  Stummer_Fehlerkanal& operator=(const Stummer_Fehlerkanal&) = delete;
+
+ private:
+  static void Ausgabe(QtMsgType typ, const QMessageLogContext& kontext, const QString& text) {
+    const QByteArray zeile = (qFormatLogMessage(typ, kontext, text) + u'\n').toLocal8Bit();
+    for (qsizetype fertig = 0; fertig < zeile.size();) {
+      const ssize_t n = ::write(terminal_, zeile.constData() + fertig,
+                                static_cast<size_t>(zeile.size() - fertig));
+      if (n <= 0) break;
+      fertig += n;
+    }
+  }
+  static inline int terminal_ = -1;  // the terminal while muted
+  QtMessageHandler vorher_ = nullptr;
+};
 
 // ---- words of a command ----
 
@@ -272,7 +325,7 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   };
   const Schnitt* schnitt = &schnitte.back();
   for (const Schnitt& k : schnitte) {
-    if (QFileInfo(QString::fromStdString(Text_zu_pfad(datei_bis(k.n)))).isFile()) {
+    if (Datei_vorhanden(Text_zu_pfad(datei_bis(k.n)))) {
       schnitt = &k;
       break;
     }
@@ -294,8 +347,9 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   const std::string schluessel = Gross(alias);
   if (geraete_.count(schluessel)) return MCIERR_DUPLICATE_ALIAS;
 
-  const QString pfad = QString::fromStdString(Text_zu_pfad(datei));
-  if (!QFileInfo(pfad).isFile()) return MCIERR_FILE_NOT_FOUND;
+  const std::string nativ = Text_zu_pfad(datei);
+  if (!Datei_vorhanden(nativ)) return MCIERR_FILE_NOT_FOUND;
+  const QString pfad = QString::fromStdString(nativ);
   const bool video = typ != "WAVEAUDIO";
   const bool ton = !QMediaDevices::audioOutputs().isEmpty();
   if (!video && !ton) return MCIERR_HARDWARE;
@@ -321,7 +375,10 @@ int Qtmedien::Oeffnen(const std::string& rest) {
     g->fenster = fenster;
     g->spieler->setVideoOutput(fenster);
   }
-  g->spieler->setSource(QUrl::fromLocalFile(pfad));
+  {
+    const Stummer_Fehlerkanal stumm;
+    g->spieler->setSource(QUrl::fromLocalFile(pfad));
+  }
   QMediaPlayer& spieler = *g->spieler;
   const Ende ende = Warten(spieler, 0, stillstand_ms, [&] {
     const auto s = spieler.mediaStatus();
@@ -394,6 +451,12 @@ int Qtmedien::Abspielen(Geraet& g, bool warten) {
 
 void Medienbackend_festlegen() {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  // For every medium the FFmpeg backend writes its search for a hardware
+  // decoder to the terminal (Qt debug messages without a category) and
+  // FFmpeg adds its own notes. A medium that fails reaches the user as the
+  // command's error code. QT_LOGGING_RULES can turn Qt's part back on.
+  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  av_log_set_level(AV_LOG_FATAL);
 }
 
 }  // namespace orvek::qt

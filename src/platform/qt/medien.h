@@ -49,8 +49,9 @@ class Qtmedien : public plattform::Medien {
   bool spielt_ = false;
 };
 
-// The media backend: FFmpeg, unless the user chose one (QT_MEDIA_BACKEND).
-// Called before the application object is made.
+// The media backend: FFmpeg, unless the user chose one (QT_MEDIA_BACKEND),
+// with the backend's and FFmpeg's notes off the terminal. Called before the
+// application object is made.
 void Medienbackend_festlegen();
 
 }  // namespace orvek::qt

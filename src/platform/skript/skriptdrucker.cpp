@@ -44,7 +44,6 @@ class Skriptauftrag : public plattform::Druckauftrag {
     if (Auftrag().ende == Auftragsende::offen) Abbrechen();
   }
   const plattform::Seitenmasse& Masse() const override { return masse_; }
-  int Seitennummer() const override { return static_cast<int>(Auftrag().seiten.size()); }
   void Zeile(int zeile, const std::string& text) override {
     Offen();
     if (zeile < 0 || zeile >= masse_.zeilen) throw std::logic_error("line outside the page");

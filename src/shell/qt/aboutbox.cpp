@@ -10,6 +10,7 @@
 
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/randsymbole.h"
 #include "shell/qt/bilder.h"
 #include "store/globale.h"
 #include "store/text.h"
@@ -17,7 +18,8 @@
 namespace orvek::qt {
 
 TAboutBox::TAboutBox(QWidget* besitzer)
-    : QDialog(besitzer, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(besitzer) {
+  Ohne_Randsymbole(this);
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("Info"));
   setFixedSize(295, 391);

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "consultation/qt/tform6.h"
+#include "interpreter/qt/datenbasis_oeffner.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"

@@ -20,16 +20,13 @@
 #include "consultation/bildschirm.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/randsymbole.h"
 #include "shell/qt/bilder.h"
 #include "shell/qt/tform3.h"
 
 namespace orvek::qt {
 
 namespace {
-
-// The block, transfer and print commands are there: their buttons follow
-// the marks.
-constexpr bool Blockbefehle_vorhanden = true;
 
 constexpr int Entwurf_Breite = 644, Entwurf_Hoehe = 382;
 constexpr int Zeilenbreite = 618;  // the lines and the edit field, up to the scroll bar
@@ -50,8 +47,8 @@ void Farbe(QWidget* w, QPalette::ColorRole rolle, const QColor& farbe) {
 }  // namespace
 
 TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildschirm)
-    : QWidget(besitzer, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      logik_(programmpfad) {
+    : QWidget(besitzer), logik_(programmpfad) {
+  Ohne_Randsymbole(this);
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Editor"));
   const QSize schirm = Bildschirmgroesse(bildschirm);
@@ -306,14 +303,14 @@ void TForm2::Anzeigen() {
   }
   const Editorknoepfe k = logik_.Knoepfe();
   Einfuegen->setEnabled(k.Einfuegen);
-  Verschieben_1->setEnabled(k.Verschieben_1 && Blockbefehle_vorhanden);
-  Loeschen_1->setEnabled(k.Loeschen_1 && Blockbefehle_vorhanden);
-  Kopieren_1->setEnabled(k.Kopieren_1 && Blockbefehle_vorhanden);
-  Ueb_1->setEnabled(k.Ueb_1 && Blockbefehle_vorhanden);
-  Drucken_1->setEnabled(k.Drucken_1 && Blockbefehle_vorhanden);
-  Von_1->setEnabled(k.Von_1 && Blockbefehle_vorhanden);
-  Bis_1->setEnabled(k.Bis_1 && Blockbefehle_vorhanden);
-  Aus_1->setEnabled(k.Aus_1 && Blockbefehle_vorhanden);
+  Verschieben_1->setEnabled(k.Verschieben_1);
+  Loeschen_1->setEnabled(k.Loeschen_1);
+  Kopieren_1->setEnabled(k.Kopieren_1);
+  Ueb_1->setEnabled(k.Ueb_1);
+  Drucken_1->setEnabled(k.Drucken_1);
+  Von_1->setEnabled(k.Von_1);
+  Bis_1->setEnabled(k.Bis_1);
+  Aus_1->setEnabled(k.Aus_1);
   Weitersuchen->setEnabled(k.Weitersuchen);
 }
 

@@ -3,20 +3,25 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
+#include "platform/qt/qtplattform.h"
+#include "platform/qt/randsymbole.h"
 #include "store/globale.h"
 
 namespace orvek::qt {
 
 TForm3::TForm3(QWidget* besitzer)
-    : QWidget(besitzer, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(besitzer) {
+  Ohne_Randsymbole(this);
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Vorgangsfenster"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  setFixedSize(134, 82);
+  // Wide enough for the window manager to show the whole caption.
+  setFixedSize(std::max(134, Titelbreite(windowTitle())), 82);
   move(290, 189);
   Label1 = new QLabel(QStringLiteral("Bearbeitung l\u00E4uft !"), this);
   Label1->move(16, 16);

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/qtext.h"
+#include "platform/qt/randsymbole.h"
 #include "shell/qt/tform1.h"
 #include "store/zahl.h"
 
@@ -65,7 +66,8 @@ int Taste_als_code(int taste) {
 int TForm7::S(int v) const { return static_cast<int>(Runden_ganz(v * (massstab_ / 10000.0))); }
 
 TForm7::TForm7(QWidget* besitzer)
-    : QWidget(besitzer, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(besitzer) {
+  Ohne_Randsymbole(this);
   setObjectName(QStringLiteral("Form7"));
   setWindowTitle(QStringLiteral("Datenbasis"));
   Farbe_setzen(this, Qt::white);

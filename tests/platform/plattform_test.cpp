@@ -1,13 +1,14 @@
+// The beep and the wait, on the installed services.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 
+#include "platform/plattform.h"
 #include "platform/skript/skript.h"
-#include "store/globale.h"
-#include "store/hilfen.h"
 
 using namespace orvek;
+using plattform::Signalton;
+using plattform::Warten;
 
 TEST(Signalton, Piept_ueber_die_Plattform) {
   skript::Skriptplattform p;

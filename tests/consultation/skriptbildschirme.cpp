@@ -1,4 +1,4 @@
-#include "consultation/skriptbildschirme.h"
+#include "skriptbildschirme.h"
 
 #include "store/globale.h"
 #include "store/text.h"

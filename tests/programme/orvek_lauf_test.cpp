@@ -1,0 +1,177 @@
+// The headless runner started as a real process: the current folder it is
+// started from and the signal dispositions it inherits are its own process
+// state, which no test body can stand in for.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gemeinsam/sqlite_datei.h"
+#include "gemeinsam/wissensbasisdatei.h"
+
+namespace orvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ende {
+  int status = -1;
+  std::string aus, fehler;
+};
+
+// Starts the runner on `wissensbasis` with `ordner` as its current folder
+// and SIGXFSZ at its default action, whatever this process does with it;
+// with `grenze`, its files may not grow past that many bytes. Its output
+// goes through files in `protokolle`.
+Ende Laufen(const fs::path& ordner, const std::string& wissensbasis,
+            const fs::path& protokolle, rlim_t grenze = RLIM_INFINITY) {
+  const std::string aus = (protokolle / "aus").string(), fehler = (protokolle / "fehler").string();
+  const std::string programm = ORVEK_LAUF, ort = ordner.string();
+  std::vector<char*> argv = {const_cast<char*>(programm.c_str()),
+                             const_cast<char*>(wissensbasis.c_str()), nullptr};
+  const pid_t kind = ::fork();
+  if (kind < 0) {
+    ADD_FAILURE() << "fork";
+    return {};
+  }
+  if (kind == 0) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigset_t keine;
+    sigemptyset(&keine);
+    const rlimit r{grenze, grenze};
+    const int a = ::open(aus.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int f = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (a < 0 || f < 0 || ::dup2(a, 1) < 0 || ::dup2(f, 2) < 0 || ::chdir(ort.c_str()) != 0 ||
+        ::sigaction(SIGXFSZ, &standard, nullptr) != 0 ||
+        ::sigprocmask(SIG_SETMASK, &keine, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &r) != 0)
+      ::_exit(125);
+    ::execv(programm.c_str(), argv.data());
+    ::_exit(126);
+  }
+  Ende e;
+  EXPECT_EQ(::waitpid(kind, &e.status, 0), kind);
+  e.aus = Dateiinhalt(aus);
+  e.fehler = Dateiinhalt(fehler);
+  return e;
+}
+
+// Every entry of a folder tree by path inside the folder: a small file
+// with its bytes, a larger one (the database) with its size.
+std::map<std::string, std::string> Baum(const fs::path& ordner) {
+  std::map<std::string, std::string> b;
+  for (const auto& e : fs::recursive_directory_iterator(ordner)) {
+    std::string& w = b[fs::relative(e.path(), ordner).string()];
+    if (e.is_directory()) w = "<Ordner>";
+    else if (e.file_size() > 1024) w = "<" + std::to_string(e.file_size()) + " Bytes>";
+    else w = Dateiinhalt(e.path());
+  }
+  return b;
+}
+
+// A rule that fires and runs the J lines as its V task; the goal "fertig"
+// shows that the run went on to its end.
+void Wissensbasis(const fs::path& pfad, const std::vector<std::string>& j) {
+  std::vector<std::string> q = {"Z ZIEL",        "F START (99) . ja", "R A . ja",
+                                "U START (99) . ja", "R ZIEL . fertig", "U A (99) . ja",
+                                "V A . ja"};
+  q.insert(q.end(), j.begin(), j.end());
+  q.push_back("K ende");
+  Quelle_schreiben(pfad.string(), q);
+}
+
+class Orvek_lauf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    basis = Neuer_Ordner("orvek_lauf_prozess");
+    protokolle = Neuer_Ordner("orvek_lauf_protokolle");
+  }
+  void TearDown() override {
+    fs::remove_all(basis);
+    fs::remove_all(protokolle);
+  }
+  fs::path basis, protokolle;
+};
+
+TEST_F(Orvek_lauf, RelativeStartNamesWorkInTheKnowledgeBaseFolderOnly) {
+  // Names of this process's own, since a fault would put them into "/".
+  const std::string p = std::to_string(::getpid());
+  const std::string selbst = "qz7s" + p + ".txt", fall = "qz7f" + p + ".txt";
+  std::string gross_fall = fall;
+  for (char& c : gross_fall) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const fs::path wb = basis / "sub", anderer = basis / "anderer";
+  auto Vorbereiten = [&] {
+    fs::remove_all(wb);
+    fs::create_directories(wb);
+    fs::create_directories(anderer);
+    Bytes_schreiben(wb / selbst, "selbst");
+    Bytes_schreiben(wb / fall, "fall");
+    Kundendatei((wb / "kunden.db").string());
+    Wissensbasis(wb / "KB.WBP",
+                 {// A move onto its own name and onto its name in capitals.
+                  "J +S . " + selbst, "J +T . " + selbst, "J +S U +T",  //
+                  "J +F . " + fall, "J +G . " + gross_fall, "J +F U +G",
+                  // A query of a database named relatively, its value written
+                  // into a file named relatively.
+                  "J ++DB . kunden.db", "J ++SQL . SELECT$name$FROM$kunden",
+                  "J ++SQL - $WHERE$nr=3",
+                  "J ++DB \xC4 ++SQL", "J ++N . bericht.txt", "J ++N 1 ++DB_1_{1}"});
+  };
+  auto Aufraeumen = [&] {
+    for (const auto& n : {selbst, fall, gross_fall}) fs::remove(fs::path("/") / n);
+  };
+
+  // Started by its absolute name from another folder: what every start gives.
+  Vorbereiten();
+  const Ende erwartet = Laufen(anderer, (wb / "KB.WBP").string(), protokolle);
+  ASSERT_TRUE(WIFEXITED(erwartet.status) && WEXITSTATUS(erwartet.status) == 0) << erwartet.fehler;
+  EXPECT_EQ(erwartet.aus, "fertig 99\n");
+  EXPECT_EQ(erwartet.fehler, "");
+  const auto baum = Baum(basis);
+  EXPECT_EQ(baum.at("sub/" + selbst), "selbst");
+  EXPECT_EQ(baum.at("sub/" + gross_fall), "fall");
+  EXPECT_EQ(baum.count("sub/" + fall), 0u);
+  EXPECT_EQ(baum.at("sub/bericht.txt"), "Schmidt\n");
+
+  const struct {
+    fs::path ordner;
+    std::string name;
+  } starts[] = {{wb, "KB.WBP"}, {wb, "./KB.WBP"}, {basis, "sub/KB.WBP"}, {anderer, "../sub/KB.WBP"}};
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.name);
+    Vorbereiten();
+    const Ende e = Laufen(s.ordner, s.name, protokolle);
+    EXPECT_EQ(e.status, erwartet.status);
+    EXPECT_EQ(e.aus, erwartet.aus);
+    EXPECT_EQ(e.fehler, erwartet.fehler);
+    EXPECT_EQ(Baum(basis), baum);
+    for (const auto& n : {selbst, fall, gross_fall})
+      EXPECT_FALSE(fs::exists(fs::path("/") / n)) << n;
+    Aufraeumen();
+  }
+}
+
+TEST_F(Orvek_lauf, WritePastTheFileSizeLimitFailsCleanly) {
+  // The copy outgrows the limit; the run goes on, the old target stays as
+  // it was and no temporary file is left beside it.
+  Bytes_schreiben(basis / "gross.bin", std::string(64 * 1024, 'g'));
+  Bytes_schreiben(basis / "ziel.bin", "alter Inhalt");
+  Wissensbasis(basis / "KB.WBP", {"J +Q . gross.bin", "J +Z . ziel.bin", "J +Q O +Z"});
+  const Ende e = Laufen(basis, (basis / "KB.WBP").string(), protokolle, 16 * 1024);
+  ASSERT_TRUE(WIFEXITED(e.status)) << "signal " << (WIFSIGNALED(e.status) ? WTERMSIG(e.status) : 0);
+  EXPECT_EQ(WEXITSTATUS(e.status), 0) << e.fehler;
+  EXPECT_EQ(e.aus, "fertig 99\n");
+  EXPECT_EQ(Dateiinhalt(basis / "ziel.bin"), "alter Inhalt");
+  EXPECT_EQ(Eintragsnamen(basis), (std::set<std::string>{"KB.WBP", "gross.bin", "ziel.bin"}));
+}
+
+}  // namespace
+}  // namespace orvek::test
