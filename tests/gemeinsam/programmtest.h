@@ -58,7 +58,8 @@ class Editor_Programm_Test : public Programm_Test {
     ASSERT_EQ(Programmdatei.oeffnen(datei, modus), 0);
   }
   // Lines "K 1" .. "K n" (another prefix in place of "K ").
-  static std::vector<std::string> Nummeriert(int n, const std::string& praefix = "K ") {
+  [[nodiscard]] static std::vector<std::string> Nummeriert(int n,
+                                                          const std::string& praefix = "K ") {
     std::vector<std::string> z;
     for (int i = 1; i <= n; ++i) z.push_back(praefix + std::to_string(i));
     return z;

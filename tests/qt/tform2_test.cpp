@@ -464,7 +464,7 @@ TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
     }
   // Buttons by their caption (the picture buttons by their tool-tip); the
   // one-character buttons are the characters and the numbers of the stores.
-  Nummeriert(1);
+  Oeffnen(Nummeriert(1));
   qt::TForm2 editor(nullptr, programm);
   Wissensbasis_laden();  // the trace window looks at the loaded variables
   qt::TForm7 datenbasis(nullptr);
