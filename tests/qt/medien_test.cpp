@@ -60,7 +60,7 @@ struct Medienordner {
 };
 
 // Length of the short media: the tests that play to the end use these.
-constexpr int Kurz_ms = 500;
+constexpr int Kurz_ms = 300;
 // A play that returns before four fifths of a short medium has not played it.
 constexpr int Kurz_mindestens_ms = Kurz_ms * 4 / 5;
 
@@ -254,7 +254,7 @@ QVideoWidget* Videofenster() {
 }  // namespace
 
 // Each format plays to its end: the waiting play returns after about the
-// medium's length (half a second).
+// medium's length (a fraction of a second).
 TEST_F(MedienTest, Abspielen_dauert_so_lange_wie_das_Medium) {
   struct Fall {
     const char *datei, *typ, *alias;
