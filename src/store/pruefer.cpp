@@ -97,42 +97,41 @@ bool in_klammern(std::string_view s) {
   return s.size() >= 2 && beginnt_mit(s, '(') && endet_mit(s, ')');
 }
 
-// An operand in parentheses is of the number kinds: true, with b marked so
-// and the text between them read into x (`gelesen`: it was a number).
-// Otherwise false, and b carries the operand as it stands.
-bool klammerzahl(std::string_view s, Befund& b, double& x, bool& gelesen) {
+// An operand in parentheses is of the number kinds: `werten` judges the
+// number between them (and whether it read as one) into b. Any other
+// operand is not, and b carries it as it stands.
+template <class Werten>
+Befund klammerzahl_befund(std::string_view s, Werten werten) {
+  Befund b;
   if (!in_klammern(s)) {
     b.r = std::string(s);
-    return false;
+    return b;
   }
   b.eigen = true;
-  gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
-  return true;
+  double x = 0.0;
+  const bool gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
+  werten(b, x, gelesen);
+  return b;
 }
 
 Befund zahl_befund(std::string_view s) {
-  Befund b;
-  double x = 0.0;
-  bool gelesen = false;
-  if (!klammerzahl(s, b, x, gelesen)) return b;
-  b.gut = gelesen && x >= -99999999999.9991 && x <= 999999999999.9991;
-  b.r = Zahlenform(x);
-  return b;
+  return klammerzahl_befund(s, [](Befund& b, double x, bool gelesen) {
+    b.gut = gelesen && x >= -99999999999.9991 && x <= 999999999999.9991;
+    b.r = Zahlenform(x);
+  });
 }
 
 Befund sicherheit_befund(std::string_view s) {
-  Befund b;
-  double x = 0.0;
-  bool gelesen = false;
-  if (!klammerzahl(s, b, x, gelesen)) return b;
-  // The range is tested before rounding, so that no value leaves the
-  // integer range on its way to two digits.
-  long n = 0;
-  if (gelesen && x > -1.0 && x < 100.0) n = static_cast<long>(Runden(x));
-  b.gut = gelesen && x > -1.0 && x < 100.0 && n >= 0 && n <= 99;
-  if (n < 0 || n > 99) n = 0;
-  b.r = std::string("(") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + ")";
-  return b;
+  return klammerzahl_befund(s, [](Befund& b, double x, bool gelesen) {
+    // The range is tested before rounding, so that no value leaves the
+    // integer range on its way to two digits.
+    long n = 0;
+    if (gelesen && x > -1.0 && x < 100.0) n = static_cast<long>(Runden(x));
+    b.gut = gelesen && x > -1.0 && x < 100.0 && n >= 0 && n <= 99;
+    if (n < 0 || n > 99) n = 0;
+    b.r = std::string("(") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) +
+          ")";
+  });
 }
 
 std::string melden(const Befund& b) {

@@ -26,6 +26,11 @@ class Zufallsquelle {
     static const char* werte[] = {"ja", "nein", "rot"};
     return werte[Zahl(3)];
   }
+  // A screen task a-th on the trigger `ausloeser` ("name . value").
+  static void Bildschirm(std::vector<std::string>& q, const std::string& ausloeser, int a) {
+    q.push_back("N " + ausloeser);
+    q.push_back("T Bildschirm " + N(a));
+  }
   std::mt19937 zufall_;
 };
 
@@ -91,10 +96,7 @@ class Generator : public Zufallsquelle {
           q.push_back("H " + ausloeser);
           q.push_back("M [+C" + N(a) + "] = ( [W" + N(Zahl(zahlen + 1)) + "] + (1) )");
           break;
-        case 1:
-          q.push_back("N " + ausloeser);
-          q.push_back("T Bildschirm " + N(a));
-          break;
+        case 1: Bildschirm(q, ausloeser, a); break;
         case 2:
           q.push_back("B " + ausloeser);
           q.push_back("= (H)");
@@ -230,10 +232,7 @@ class Aufgabengenerator : public Zufallsquelle {
         q.push_back("H " + ausloeser);
         q.push_back("M [+C0] = ( [W0] + (" + N(Zahl(4)) + ") )");
         break;
-      case 1:
-        q.push_back("N " + ausloeser);
-        q.push_back("T Bildschirm " + N(a));
-        break;
+      case 1: Bildschirm(q, ausloeser, a); break;
       case 2:
         q.push_back("B " + ausloeser);
         q.push_back("= (V)");

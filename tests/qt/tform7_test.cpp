@@ -48,6 +48,13 @@ const std::vector<std::string> Wissensbasis = {
 
 class TForm7_Test : public test::Programm_Test {
  protected:
+  // Writes the knowledge base and opens it through the main window.
+  void Oeffnen(qt::TForm1& fenster) {
+    test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
+    sp.dateiantworten = {(ordner / "t.wbp").string()};
+    fenster.Oeffnen->trigger();
+    ASSERT_TRUE(Programmdatei.offen());
+  }
   // The trace window while it is shown, or null.
   static qt::TForm7* Offen() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -72,12 +79,9 @@ class TForm7_Test : public test::Programm_Test {
 }  // namespace
 
 TEST_F(TForm7_Test, Haltepunkt_im_Lauf_oeffnet_das_Fenster) {
-  test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
-  sp.dateiantworten = {(ordner / "t.wbp").string()};
-  fenster.Oeffnen->trigger();
-  ASSERT_TRUE(Programmdatei.offen());
+  ASSERT_NO_FATAL_FAILURE(Oeffnen(fenster));
   fenster.lauf_einrichten = [](qt::Laufenster& lauf) {
     lauf.bildschirm_zeigen = [] { Taste = 13; };
   };
@@ -182,12 +186,9 @@ TEST_F(TForm7_Test, Tasten_Rad_Klicks_und_Rollbalken) {
 }
 
 TEST_F(TForm7_Test, Nach_dem_Abbruch_auf_Wunsch_und_vom_Bildschirm) {
-  test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
-  sp.dateiantworten = {(ordner / "t.wbp").string()};
-  fenster.Oeffnen->trigger();
-  ASSERT_TRUE(Programmdatei.offen());
+  ASSERT_NO_FATAL_FAILURE(Oeffnen(fenster));
 
   // The result screen's Datenbasis button opens it with the screen as owner.
   std::vector<std::string> besitzer;
