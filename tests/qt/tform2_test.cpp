@@ -27,13 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "consultation/bildschirm.h"
+#include "gemeinsam/dateien.h"
 #include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
+#include "pdf_dokument.h"
 #include "platform/qt/qtplattform.h"
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
@@ -399,6 +402,60 @@ TEST(Hilfedokumente, Jedes_Thema_liegt_neben_dem_Programm_mit_seiner_Schreibweis
     };
     EXPECT_GT(wert("yMax") - wert("yMin"), 10.0) << pfad;
   }
+}
+
+// A heading never stands alone at the foot of a page: sections of growing
+// length, some a table, put their headings at every height of a page, and
+// each must share its page with the first line of its text.
+TEST(Hilfedokumente, Ueberschrift_bleibt_auf_der_Seite_ihres_Textes) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  QString html;
+  for (int k = 1; k <= 40; ++k) {
+    html += QStringLiteral("<h%1>Abschnitt %2</h%1>").arg(k % 3 == 0 ? 3 : 2).arg(k);
+    if (k % 2) {
+      html += QStringLiteral("<table>");
+      for (int z = 0; z < k; ++z) html += QStringLiteral("<tr><td>Zeile %1.%2</td></tr>").arg(k).arg(z);
+      html += QStringLiteral("</table>");
+    } else {
+      for (int z = 0; z < k; ++z) html += QStringLiteral("<p>Zeile %1.%2</p>").arg(k).arg(z);
+    }
+  }
+  const fs::path ordner = test::Neuer_Ordner("orvek_pdf_seiten");
+  const std::string pfad = (ordner / "seiten.pdf").string();
+  ASSERT_TRUE(Pdf_schreiben(QString::fromStdString(pfad), QStringLiteral("Seiten"), html));
+  const std::string text = Pdf_text(pfad);
+  fs::remove_all(ordner);
+
+  // The first line of the page after each heading, by the heading's page.
+  int seite = 1, ueberschriften = 0;
+  std::string offen;  // a heading whose text has not come yet
+  std::istringstream zeilen(text);
+  for (std::string z; std::getline(zeilen, z);) {
+    for (; !z.empty() && z[0] == '\f'; z.erase(0, 1)) {
+      EXPECT_EQ(offen, "") << "alone at the foot of page " << seite;
+      offen.clear();
+      ++seite;
+    }
+    if (z.empty()) continue;
+    if (!offen.empty()) {
+      EXPECT_EQ(z, "Zeile " + offen.substr(offen.find(' ') + 1) + ".0") << offen;
+      offen.clear();
+    }
+    if (z.rfind("Abschnitt ", 0) == 0) {
+      offen = z;
+      ++ueberschriften;
+    }
+  }
+  EXPECT_EQ(ueberschriften, 40);
+  EXPECT_GT(seite, 10);
+
+  // The main window's help document, where it was seen.
+  const std::string liesmich =
+      Pdf_text((fs::path(ORVEK_PROGRAMM).parent_path() / "liesmich.pdf").string());
+  const size_t ueberschrift = liesmich.find("Das Dialogfenster \xE2\x80\x9E" "Datenbasis");
+  ASSERT_NE(ueberschrift, std::string::npos);
+  EXPECT_EQ(liesmich.find('\f', ueberschrift),
+            liesmich.find('\f', liesmich.find("Das Dialogfenster zur Ablaufverfolgung")));
 }
 
 TEST(Hilfedokumente, Jede_Beispielzeile_besteht_die_Pruefung) {
