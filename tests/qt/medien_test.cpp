@@ -54,6 +54,14 @@ struct Medienordner {
   std::string grund;
   bool ffmpeg_fehlt = false;
   std::set<std::string> gemacht;
+  Medienordner() {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+      grund = "ffmpeg fehlt";
+      ffmpeg_fehlt = true;
+    } else {
+      ordner = Neuer_Ordner("orvek_medien");
+    }
+  }
   ~Medienordner() {
     if (!ordner.empty()) fs::remove_all(ordner);
   }
@@ -126,16 +134,6 @@ bool Medium_machen(Medienordner& r, const std::string& name) {
 // Made once per process, removed when it ends.
 Medienordner& Medien() {
   static Medienordner m;
-  static const bool gemacht = [] {
-    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-      m.grund = "ffmpeg fehlt";
-      m.ffmpeg_fehlt = true;
-    } else {
-      m.ordner = Neuer_Ordner("orvek_medien");
-    }
-    return true;
-  }();
-  (void)gemacht;
   return m;
 }
 
