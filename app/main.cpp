@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   if (instanz.Erwerben(orvek::plattform::Name_von(programmpfad)) ==
       orvek::Einzelinstanz::Ergebnis::Schon_gestartet) {
     orvek::plattform::dialoge().Meldung("Das Programm kann nur einmal gestartet werden !",
-                                        "Fehlermeldung", 0x1030);
+                                        "Fehlermeldung", orvek::plattform::Warnbox);
     return 0;
   }
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     return app.exec();
   } catch (const std::exception& e) {
     orvek::plattform::dialoge().Meldung(std::string("Interner Fehler: ") + e.what(),
-                                        "Fehlermeldung", 0x1030);
+                                        "Fehlermeldung", orvek::plattform::Warnbox);
     return 1;
   }
 }

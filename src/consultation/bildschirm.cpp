@@ -213,7 +213,7 @@ void Bildschirm::Binden(char m, int L, int von, int bis, int reihen, const std::
           s.glyphe = pfad;
         } else {
           plattform::dialoge().Meldung("Grafik f\xFCr Ihren Schalter nicht vorhanden",
-                                       "Fehlermeldung", 0x1030);
+                                       "Fehlermeldung", plattform::Warnbox);
         }
       } else {
         s.text = wert;
@@ -430,7 +430,8 @@ void Bildschirm::Antworten_schreiben(int n) {
 
 bool Bildschirm::Abbruch_fragen() {
   const int antwort =
-      plattform::dialoge().Meldung("Bitte w\xE4hlen Sie aus", "Programm beenden ?", 0x1024);
+      plattform::dialoge().Meldung("Bitte w\xE4hlen Sie aus", "Programm beenden ?",
+                                   plattform::Fragebox);
   if (antwort != plattform::ID_YES) return false;
   Abbruch = true;
   Taste = 27;

@@ -29,9 +29,6 @@ constexpr int Kopfzeilen = 4;
 constexpr int Textzeilen_je_Seite = 63;
 constexpr int Zeilenbreite = 80;
 constexpr const char* Einzug = "     ";
-constexpr unsigned Fehlerbox =
-    plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
-constexpr unsigned Infobox = plattform::MB_OK | plattform::MB_ICONASTERISK;
 constexpr const char* Infotitel = "Information";
 
 // ---- collecting -----------------------------------------------------------
@@ -104,7 +101,7 @@ void Bild_drucken(plattform::Druckauftrag& auftrag, const std::string& zeile, Bi
   const std::string pfad = plattform::Pfad_abbilden(w.datei, plattform::Ordner_von(Folgedatei));
   if (w.datei.empty() || !plattform::Datei_vorhanden(pfad)) {
     plattform::dialoge().Meldung("Grafikdatei f\xFCr die Druckausgabe nicht gefunden", Infotitel,
-                                 Infobox);
+                                 plattform::Infobox);
     return;
   }
   const std::string endung =
@@ -164,7 +161,8 @@ void Puffer_drucken(TForm5& Lauf) {
       // One message per line keeps the abort button alive.
       plattform::nachrichten().Eine_verarbeiten();
       if (Lauf.Abbruch_angefordert()) {
-        plattform::dialoge().Meldung("Der Druckauftrag wurde unterbrochen", Infotitel, Infobox);
+        plattform::dialoge().Meldung("Der Druckauftrag wurde unterbrochen", Infotitel,
+                                     plattform::Infobox);
         auftrag->Abbrechen();
         abgebrochen = true;
         break;
@@ -186,9 +184,11 @@ void Puffer_drucken(TForm5& Lauf) {
       }
     }
     if (!abgebrochen && !auftrag->Beenden())
-      plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung", Fehlerbox);
+      plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung",
+                                   plattform::Warnbox);
   } else {
-    plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung", Fehlerbox);
+    plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung",
+                                 plattform::Warnbox);
   }
   Lauf.Abbruch_zuruecksetzen();
   Lauf.Umgebung().Hinweis_zeigen("Bearbeitung l\xE4uft !");

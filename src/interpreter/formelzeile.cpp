@@ -173,6 +173,11 @@ void TForm5::Formel(int Pos_WB, int Uns_Wiss_Regel, const S82_83& Zeile) {
     const double x = Formelergebnis;
     const long double grad = Pi * static_cast<long double>(x) / 180.0L;
     auto setzen = [](long double w) { Formelergebnis = static_cast<double>(w); };
+    // DATU and ZEIT: the date or time as a number, when it reads as one.
+    auto zahl_aus = [](const std::string& text) {
+      double z = 0;
+      if (Zahl_lesen(text, z) == 0) Formelergebnis = z;
+    };
     switch (f) {
       case 1: Formelergebnis = Ganzteil(x); break;
       case 2: Formelergebnis = std::fabs(x); break;
@@ -205,20 +210,14 @@ void TForm5::Formel(int Pos_WB, int Uns_Wiss_Regel, const S82_83& Zeile) {
       case 12: setzen(std::atan(static_cast<long double>(x)) * 180.0L / Pi); break;
       case 13: {
         const auto jetzt = plattform::uhr().Jetzt();
-        double d = 0;
-        if (Zahl_lesen(Vierstellig(jetzt.jahr) + Zweistellig(jetzt.monat) + "." +
-                           Zweistellig(jetzt.tag),
-                       d) == 0)
-          Formelergebnis = d;
+        zahl_aus(Vierstellig(jetzt.jahr) + Zweistellig(jetzt.monat) + "." +
+                 Zweistellig(jetzt.tag));
         break;
       }
       case 14: {
         const auto jetzt = plattform::uhr().Jetzt();
-        double z = 0;
-        if (Zahl_lesen(Zweistellig(jetzt.stunde) + Zweistellig(jetzt.minute) + "." +
-                           Zweistellig(jetzt.sekunde),
-                       z) == 0)
-          Formelergebnis = z;
+        zahl_aus(Zweistellig(jetzt.stunde) + Zweistellig(jetzt.minute) + "." +
+                 Zweistellig(jetzt.sekunde));
         break;
       }
       case 15: Formelergebnis = x + Uns_Wiss_Regel; break;

@@ -1,5 +1,6 @@
 // The run window's own logic: run start, message pump with the abort
-// question, breakpoint, cursor, structure check and the error report.
+// question, breakpoint, cursor, random numbers and the error report. The
+// structure check lives in strukturpruefung.cpp.
 #include "interpreter/tform5.h"
 
 #include "platform/plattform.h"
@@ -10,10 +11,6 @@ namespace orvek {
 
 namespace {
 
-constexpr unsigned Fehlerbox =
-    plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
-constexpr unsigned Fragebox =
-    plattform::MB_YESNO | plattform::MB_ICONQUESTION | plattform::MB_SYSTEMMODAL;
 constexpr const char* Auswahltext = "Bitte w\xE4hlen Sie aus";
 
 struct Fehlertext {
@@ -66,24 +63,6 @@ std::string Zeilentitel(int Fehlerpos) {
   return "Fehlermeldung in Zeile: " + Ganzzahl_text(static_cast<int64_t>(Fehlerpos) + 1);
 }
 
-// The body letter that must follow a head line, 0 for any.
-char Koerperbuchstabe(char kopf) {
-  switch (kopf) {
-    case 'V': return 'J';
-    case 'N': return 'T';
-    case 'C': return 'T';
-    case 'R': return 'U';
-    case 'H': return 'M';
-    case 'X': return 'Y';
-    case '\xAB': return 'W';
-    case '\xBB': return 'W';
-    case '<': return 'D';
-    case '>': return 'D';
-    case 'B': return '=';
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 TForm5::TForm5(Laufumgebung& umgebung)
@@ -121,11 +100,11 @@ void TForm5::Ausst() {
   plattform::nachrichten().Eine_verarbeiten();
   if (!Vorgang_Abbrechen) return;
   Vorgang_Abbrechen = false;
-  if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", Fragebox) ==
+  if (plattform::dialoge().Meldung(Auswahltext, "Programm beenden ?", plattform::Fragebox) ==
       plattform::ID_YES)
     Taste = 27;
   if (Modulart == 1 && umgebung_.Datenbasis_vorhanden() &&
-      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", plattform::Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();
 }
@@ -145,9 +124,9 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
   const Fehlertext* f = Fehlertext_suchen(Fehlercode);
   if (f && Fehlercode != 24) {
     Taste = f->taste;
-    plattform::dialoge().Meldung(f->text, titel, Fehlerbox);
+    plattform::dialoge().Meldung(f->text, titel, plattform::Warnbox);
   } else if (f) {
-    plattform::dialoge().Meldung(f->text, "Wissensbasis zu gro\xDF", Fehlerbox);
+    plattform::dialoge().Meldung(f->text, "Wissensbasis zu gro\xDF", plattform::Warnbox);
     Taste = 27;
   } else {
     // A code without a message still stops the run.
@@ -156,7 +135,7 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
   // The structure check's findings never offer the trace window.
   if (Modulart == 1 && Abbruchfenster_Aus && Fehlercode != 8 && Fehlercode != 9 &&
       umgebung_.Datenbasis_vorhanden() &&
-      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", Fragebox) ==
+      plattform::dialoge().Meldung(Auswahltext, "Dialogfenster anzeigen ?", plattform::Fragebox) ==
           plattform::ID_YES)
     umgebung_.Datenbasis_zeigen();
 }
@@ -164,52 +143,6 @@ void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) 
 void TForm5::Fehlermeldung_alte_Datenbank() {
   plattform::dialoge().Meldung("Fehler beim ausf\xFChren von alten Datenbankanweissungen",
                                Anwendungstitel, plattform::MB_OK);
-}
-
-void TForm5::Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile) {
-  plattform::Signalton();
-  if (zeile >= 0) Editorposition = zeile;
-  plattform::dialoge().Meldung("Die Aufgabe " + std::string(aufgabe) +
-                                   "\r\nkann in dieser Version nicht ausgef\xFChrt werden.",
-                               Zeilentitel(zeile), Fehlerbox);
-  Taste = 27;
-}
-
-void TForm5::Propruef() {
-  const int N = Letzte_Programmzeile;
-  Zielname = " ";
-  for (int i = 0; i <= N; ++i)
-    if (Spalte(Wissensbasis_Feld[i], 1) == 'Z') Zielname = Spalten(Wissensbasis_Feld[i], 3, 32);
-
-  for (int i = 0; i <= N; ++i) {
-    std::string_view z = Wissensbasis_Feld[i];
-    if (!Spalten_gleich(z, 3, 32, Zielname)) continue;
-    switch (Spalte(z, 1)) {
-      case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
-        continue;
-      default:
-        FHR_Fehler(8, i, false);
-        Editorposition = i;
-        Pruef_Fehler = "1";
-        return;
-    }
-  }
-
-  char erwartet = 0;
-  Erwarteter_Buchstabe = " ";
-  for (int p = 0; p <= N; ++p) {
-    char b = Spalte(Wissensbasis_Feld[p], 1);
-    Befehlsbuchstabe.assign(1, b);
-    bool fehler = (p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b);
-    if (fehler) {
-      FHR_Fehler(9, p, false);
-      Editorposition = p;
-      Pruef_Fehler = "1";
-      return;
-    }
-    erwartet = Koerperbuchstabe(b);
-    Erwarteter_Buchstabe.assign(1, erwartet ? erwartet : ' ');
-  }
 }
 
 }  // namespace orvek

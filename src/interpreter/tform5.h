@@ -19,6 +19,12 @@ namespace orvek {
 // Caption of the plain message dialog: the application's title.
 inline constexpr const char* Anwendungstitel = "Orvek";
 
+// Short names kept from the system's vocabulary, where they are declared:
+//   Propruef  the structure check of the loaded lines before a run
+//   FH        the line splitter: name, weight, operator and value fields
+//   FHR       the operand fetch: a number or a numeric variable's value
+//   S82_83    one line record, at most 83 characters (store/text.h)
+// Each group of members says which file holds it.
 class TForm5 {
  public:
   // Task slots: the index of the task line to run, -1 for none.
@@ -50,12 +56,12 @@ class TForm5 {
 
   Laufumgebung& Umgebung() { return umgebung_; }
 
+  // Run start, message pump, breakpoint, cursor, random numbers and the
+  // error report: tform5.cpp.
   // Run-time error report. Fehlerpos is the 0-based line (negative: none).
   void FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus);
   // The one message left of the retired database tasks.
   void Fehlermeldung_alte_Datenbank();
-  // Stops the run for a task kind this build cannot run yet, naming it.
-  void Aufgabe_nicht_verfuegbar(std::string_view aufgabe, int zeile);
 
   // One message of the pump and the abort question.
   void Ausst();
@@ -64,13 +70,15 @@ class TForm5 {
   // 1 arrow, 2 hourglass.
   void Abbruchfenster(int Uebergeben);
 
-  // Structure check; Pruef_Fehler "1" on failure.
+  // Structure check (strukturpruefung.cpp); Pruef_Fehler "1" on failure.
   void Propruef();
+  // Condition test and line splitter: bedingung.cpp.
   // Condition test on Suchname / Operatorzeichen / Suchwert.
   void Suchen(bool Pruefe_Regel, int Position);
   // Splits Text into Wertfeld, Zahlenfeld / Gewicht, Operatorzeichen; the
   // name stays in Text.
   void FH();
+  // Task slots, blocks and the X return: aufgabenslots.cpp.
   // Fills the task slots from the trigger entries matching entry Speicherpos.
   void Aufgaben(int Speicherpos);
   // Runs the headed blocks of the B task in slot 6.
@@ -78,6 +86,7 @@ class TForm5 {
   // X task: cuts the variable stack back to the target in the Y line.
   void Prog_Rueck();
 
+  // Operand fetch and formula lines: formelzeile.cpp.
   // Operand fetch: Operandentext -> Operandenwert, Fehler_Code. True when a
   // number was read; false after error 3 (reported) or a failed conversion
   // (Fehler_Code <> 0, not reported).
@@ -91,14 +100,14 @@ class TForm5 {
   // The line being worked on.
   S82_83 Text;
 
-  // Goal stack (element 1 the goal, element Zieltiefe the current goal).
+  // Goal stack (regelwerk.cpp; element 1 the goal, element Zieltiefe the current goal).
   int Zieltiefe() const { return zieltiefe_; }
   const std::string& Zielstapel(int i) const { return zielstapel_[static_cast<size_t>(i)]; }
 
   // The random source of ZUFA, seeded once when the window is made.
   double Zufallszahl();
-  void Zufall_setzen(uint64_t saat) { zufall_.seed(saat); }
 
+  // File copy of the variable commands (variablen_dateien.cpp).
   // Copies the file FileName to DestName (names as a knowledge base gives
   // them, relative to its folder); True when the copy is complete.
   bool CopyFile(const std::string& FileName, const std::string& DestName);
@@ -107,7 +116,7 @@ class TForm5 {
   std::string Dialogdatei_Oeffnen, Dialogdatei_Speichern;
 
  private:
-  // Rule engine parts.
+  // Rule engine parts: regelwerk.cpp.
   void Regelwerk();
   bool Einrichten();
   enum class Ausgang { weiter, neuer_durchgang, ende };
@@ -122,6 +131,22 @@ class TForm5 {
   bool Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
                  std::string_view art, int zeile);
   void Slots_leeren();
+
+  // A task kind a concluded value can trigger: its letter on a task line,
+  // its slot, and its runner, given the line in the slot. The breakpoint of
+  // that line comes after the runner, for X before it, for B and the retired
+  // kinds not at all.
+  enum class Halt { danach, davor, keiner };
+  struct Aufgabenart {
+    char buchstabe;
+    Slot slot;
+    Halt halt;
+    void (*ausfuehren)(TForm5& lauf, int zeile);
+  };
+  // Every task kind, in the order a fired rule runs them.
+  static const Aufgabenart Aufgabenarten[10];
+  // The slot of a task letter, -1 for a letter that is no task.
+  static int Slot_von(char buchstabe);
 
   Laufumgebung& umgebung_;
   bool Vorgang_Abbrechen = false;

@@ -24,8 +24,6 @@ namespace orvek {
 namespace {
 
 constexpr std::string_view Dateifehler_Name = "[+DATEIFEHLER    ]            ";
-constexpr unsigned Warnung = 0x1030;  // OK, exclamation, system-modal
-constexpr unsigned Frage = 0x1024;    // Yes and No, question, system-modal
 constexpr size_t Laenge_H = 800;      // longest name "H" hands to the desktop
 constexpr size_t Laenge_I = 255;      // and "I"
 constexpr const char* Ueberschreiben_Frage = "Vorhandene Textdatei \xFC" "berschreiben ?";
@@ -55,7 +53,7 @@ std::string Textdateiname(std::string f) {
 }
 
 void Warnen(const std::string& text) {
-  plattform::dialoge().Meldung(text, "Fehlermeldung", Warnung);
+  plattform::dialoge().Meldung(text, "Fehlermeldung", plattform::Warnbox);
 }
 
 // The run window is hidden while an operation works and shown again after.
@@ -172,8 +170,8 @@ void Text_speichern(J_Zeile& z) {
   if (!name.empty()) {
     pfad = Pfad(Textdateiname(name));
     if (plattform::Datei_vorhanden(pfad) &&
-        plattform::dialoge().Meldung(Ueberschreiben_Frage, "Fehlermeldung!", Frage) !=
-            plattform::ID_YES)
+        plattform::dialoge().Meldung(Ueberschreiben_Frage, "Fehlermeldung!",
+                                     plattform::Fragebox) != plattform::ID_YES)
       return;
   }
   if (!J_Zeile::Suchen(z.B())) return;

@@ -30,8 +30,7 @@ void Meldungsfenster(J_Zeile& z) {
   std::optional<std::string> titel, text;
   if (J_Zeile::Suchen(z.A())) titel = Variablenwert;
   if (titel && J_Zeile::Suchen(z.B())) text = Variablenwert;
-  const unsigned flags =
-      plattform::MB_OK | plattform::MB_ICONEXCLAMATION | plattform::MB_SYSTEMMODAL;
+  const unsigned flags = plattform::Warnbox;
   if (text)
     plattform::dialoge().Meldung(Kuerzen_auf(*text, Meldungslaenge),
                                  Kuerzen_auf(*titel, Meldungslaenge), flags);

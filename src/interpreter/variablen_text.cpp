@@ -4,7 +4,7 @@
 
 #include "interpreter/variablenbefehl.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
+#include "store/vergleich.h"
 #include "store/zahl.h"
 
 namespace orvek {

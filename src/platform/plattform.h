@@ -23,6 +23,11 @@ enum Meldungsflags : unsigned {
   MB_ICONASTERISK = 0x40,
   MB_SYSTEMMODAL = 0x1000,
 };
+// The flag sets the system shows, one name each: a warning with OK
+// (0x1030), a yes/no question (0x1024), both system-modal; a note with OK.
+inline constexpr unsigned Warnbox = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | MB_OK;
+inline constexpr unsigned Fragebox = MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO;
+inline constexpr unsigned Infobox = MB_ICONASTERISK | MB_OK;
 enum Meldungsantwort : int { ID_OK = 1, ID_CANCEL = 2, ID_YES = 6, ID_NO = 7 };
 
 class Dialoge {

@@ -25,7 +25,6 @@ using namespace plattform;
 namespace {
 
 constexpr const char* Informationstitel = "Information";
-constexpr unsigned Informationsflags = MB_ICONASTERISK | MB_OK;
 
 // Records go to the run file in blocks of this many.
 constexpr size_t Block_Saetze = 1024;
@@ -115,8 +114,7 @@ class Laufdatei {
 void Hauptfenster::CompilierenClick() {
   if (!offen_ || Modulart != 1 || !Programmdatei.offen()) return;
   if (dialoge().Meldung("Ihre Wissensbasis wird\r\n           compiliert.",
-                        "Wissensbasis compilieren!",
-                        MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != ID_YES)
+                        "Wissensbasis compilieren!", Fragebox) != ID_YES)
     return;
   Abbruch_gedrueckt = false;
   bool abgebrochen = false;
@@ -141,7 +139,7 @@ void Hauptfenster::CompilierenClick() {
           Signalton();
           abgebrochen = true;
           dialoge().Meldung("Compiliervorgang wurde abgebrochen", Informationstitel,
-                            Informationsflags);
+                            Infobox);
           // This pass is the last one.
           i = quelle.anzahl() - 1;
           if ((fehler = quelle.laden(i)) != 0) break;
@@ -170,7 +168,7 @@ void Hauptfenster::CompilierenClick() {
       std::filesystem::remove(WBB_Dateiname, f);
     Signalton();
     dialoge().Meldung("Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.",
-                      Informationstitel, Informationsflags);
+                      Informationstitel, Infobox);
     return;
   }
   if (fehler != 0) {
@@ -179,7 +177,7 @@ void Hauptfenster::CompilierenClick() {
     return;
   }
   dialoge().Meldung("Ihre Wissensbasis wurde\r\n   erfolgreich compiliert.", Informationstitel,
-                    Informationsflags);
+                    Infobox);
 }
 
 }  // namespace orvek

@@ -1,10 +1,10 @@
 #include "shell/datenbasis.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/plattform.h"
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/text.h"
 #include "store/variablen.h"
 #include "store/zahl.h"
@@ -57,6 +57,16 @@ std::string Umwandeln(std::string_view Text) {
   for (size_t i = 0; i < t.size() && i < 82; ++i)
     if (t[i] == '\r' || t[i] == '\n' || t[i] == '\t') t[i] = '#';
   return Kuerzen_auf("  " + Copy(t, 1, 30) + " (" + Copy(t, 62, 2) + ") . " + Copy(t, 32, 30));
+}
+
+int Skalierungsfaktor(int A, int B, int C, int D, double X) {
+  for (int64_t k = 100; k <= 10000; ++k) {
+    if (static_cast<double>(int64_t{A} * k) / 1000.0 >= C ||
+        static_cast<double>(int64_t{B} * k) / 1000.0 >= D)
+      return static_cast<int>(Runden_ganz(static_cast<double>(k - 1) * 10.0 * X));
+  }
+  // The box fits even at ten times its size: the largest scale tried.
+  return static_cast<int>(Runden_ganz(10000.0 * 10.0 * X));
 }
 
 int Datenbasis_Massstab(int client_breite, int client_hoehe) {

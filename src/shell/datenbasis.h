@@ -23,6 +23,9 @@ inline constexpr int Taste_Pfeil_runter = 40;
 // "  " + name + " (" + certainty + ") . " + value (70 characters).
 std::string Umwandeln(std::string_view Text);
 
+// The scale (1/10000 times X) at which an A x B box last fits a C x D area,
+// tried in steps of 1/1000 from 1/10 to 10 times.
+int Skalierungsfaktor(int A, int B, int C, int D, double X);
 // The scale (1/10000) of the window, designed as 600 x 480, for the main
 // window's client area.
 int Datenbasis_Massstab(int client_breite, int client_hoehe);

@@ -30,7 +30,6 @@ void Editor_zuruecksetzen() {
 
 namespace {
 
-constexpr unsigned Warnflags = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | MB_OK;  // 0x1030
 constexpr int Ganz_nach_oben = -1000000;
 constexpr int Ganz_nach_unten = 1000000;
 constexpr int64_t Leseblock = 4096;  // records per read when scanning the file
@@ -442,7 +441,7 @@ void Zeileneditor::Starten() {
 
 void Zeileneditor::Starten_Haltepunkt() {
   if (!Haltepunkt_zulaessig(feld_)) {
-    dialoge().Meldung("Kein zul\xE4ssiger Haltepunkt !", "Fehlermeldung", Warnflags);
+    dialoge().Meldung("Kein zul\xE4ssiger Haltepunkt !", "Fehlermeldung", Warnbox);
     return;
   }
   Haltezeile = Aktuelle_Zeile + 1;
@@ -530,7 +529,7 @@ void Zeileneditor::Hilfe(Hilfeknopf knopf) {
   const std::string thema = knopf == Hilfeknopf::Allgemein ? "liesmich" : Hilfethema(feld_);
   const std::string pfad = Programmordner(programmpfad_) + thema + ".pdf";
   if (!Datei_vorhanden(pfad) || !desktop().Dokument_oeffnen(pfad))
-    dialoge().Meldung("Hilfedatei konnte nicht aufgerufen werden !", "Fehlermeldung", Warnflags);
+    dialoge().Meldung("Hilfedatei konnte nicht aufgerufen werden !", "Fehlermeldung", Warnbox);
 }
 
 // ============================================================ characters and stores
@@ -587,7 +586,7 @@ std::string Zeileneditor::Meldungstext(int fehler) {
 void Zeileneditor::Fehlermeldung(int fehler) {
   Signalton();
   const std::string text = Meldungstext(fehler);
-  if (!text.empty()) dialoge().Meldung(text, "Information", MB_OK | MB_ICONASTERISK);
+  if (!text.empty()) dialoge().Meldung(text, "Information", Infobox);
 }
 
 void Zeileneditor::Abbruchfenster(int status) {
@@ -597,13 +596,13 @@ void Zeileneditor::Abbruchfenster(int status) {
 
 void Zeileneditor::Lesefehler() {
   Signalton();
-  dialoge().Meldung("Die Wissensbasis konnte nicht gelesen werden !", "Fehlermeldung", Warnflags);
+  dialoge().Meldung("Die Wissensbasis konnte nicht gelesen werden !", "Fehlermeldung", Warnbox);
 }
 
 void Zeileneditor::Schreibfehler() {
   Signalton();
   dialoge().Meldung("Die Wissensbasis konnte nicht geschrieben werden !", "Fehlermeldung",
-                    Warnflags);
+                    Warnbox);
 }
 
 }  // namespace orvek

@@ -27,8 +27,6 @@ using namespace plattform;
 namespace {
 
 constexpr int Nicht_gesetzt = -100;
-constexpr unsigned Warnflags = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | MB_OK;  // 0x1030
-constexpr unsigned Infoflags = MB_OK | MB_ICONASTERISK;
 constexpr int64_t Block_Saetze = 4096;  // records per read and write
 constexpr int Blockzeilen_je_Seite = 63;
 constexpr int Kopfzeilen = 3;
@@ -366,7 +364,7 @@ void Zeileneditor::Drucken_1() {
   std::unique_ptr<Druckauftrag> auftrag =
       drucker().Auftrag_beginnen(Pfad_zu_text(Name_von(Programmdatei.pfad())));
   if (!auftrag) {
-    dialoge().Meldung(Druck_nicht_moeglich, "Fehlermeldung", Warnflags);
+    dialoge().Meldung(Druck_nicht_moeglich, "Fehlermeldung", Warnbox);
     return;
   }
   bool abgebrochen = false, lesefehler = false;
@@ -385,7 +383,7 @@ void Zeileneditor::Drucken_1() {
         auftrag->Abbrechen();
         Signalton();
         abgebrochen = true;
-        dialoge().Meldung("Druckvorgang wurde abgebrochen", "Information", Infoflags);
+        dialoge().Meldung("Druckvorgang wurde abgebrochen", "Information", Infobox);
         break;
       }
       std::string_view satz;
@@ -409,7 +407,7 @@ void Zeileneditor::Drucken_1() {
   if (lesefehler)
     Lesefehler();
   else if (!abgebrochen && !auftrag->Beenden())
-    dialoge().Meldung(Druck_nicht_moeglich, "Fehlermeldung", Warnflags);
+    dialoge().Meldung(Druck_nicht_moeglich, "Fehlermeldung", Warnbox);
   Marken_entfernen();
   Programmzeilen_aktualisieren();
 }

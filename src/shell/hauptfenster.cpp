@@ -22,10 +22,9 @@ namespace {
 
 constexpr const char* Filter_WBP = "WBP -  Wissensbasen ORVEK|*.wbp";
 constexpr const char* Filter_WBB = "WBB -  Wissensbasen ORVEK|*.wbb";
-constexpr unsigned Fehlerflags = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | MB_OK;  // 0x1030
 
 void Fehlermeldung(const std::string& text, const std::string& titel = "Fehlermeldung") {
-  dialoge().Meldung(text, titel, Fehlerflags);
+  dialoge().Meldung(text, titel, Warnbox);
 }
 
 void Druckpuffer_freigeben() {

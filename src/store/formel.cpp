@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "store/globale.h"
-#include "store/hilfen.h"
 #include "store/text.h"
 #include "store/variablen.h"
+#include "store/vergleich.h"
 #include "store/zahl.h"
 
 namespace orvek {

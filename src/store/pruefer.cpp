@@ -12,6 +12,8 @@ namespace orvek {
 std::array<std::string, Max_Operanden + 1> Operand;
 int Operandenzahl = 0;
 
+// ---- operand checks by kind -------------------------------------------------
+
 namespace {
 
 // Result of one operand check: whether the operand is of the check's kind,
@@ -95,7 +97,11 @@ bool in_klammern(std::string_view s) {
   return s.size() >= 2 && beginnt_mit(s, '(') && endet_mit(s, ')');
 }
 
-Befund zahl_befund(std::string_view s) {
+// An operand in parentheses is of the number kinds: `werten` judges the
+// number between them (and whether it read as one) into b. Any other
+// operand is not, and b carries it as it stands.
+template <class Werten>
+Befund klammerzahl_befund(std::string_view s, Werten werten) {
   Befund b;
   if (!in_klammern(s)) {
     b.r = std::string(s);
@@ -104,28 +110,28 @@ Befund zahl_befund(std::string_view s) {
   b.eigen = true;
   double x = 0.0;
   const bool gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
-  b.gut = gelesen && x >= -99999999999.9991 && x <= 999999999999.9991;
-  b.r = Zahlenform(x);
+  werten(b, x, gelesen);
   return b;
 }
 
+Befund zahl_befund(std::string_view s) {
+  return klammerzahl_befund(s, [](Befund& b, double x, bool gelesen) {
+    b.gut = gelesen && x >= -99999999999.9991 && x <= 999999999999.9991;
+    b.r = Zahlenform(x);
+  });
+}
+
 Befund sicherheit_befund(std::string_view s) {
-  Befund b;
-  if (!in_klammern(s)) {
-    b.r = std::string(s);
-    return b;
-  }
-  b.eigen = true;
-  double x = 0.0;
-  const bool gelesen = Zahl_lesen(s.substr(1, s.size() - 2), x) == 0;
-  // The range is tested before rounding, so that no value leaves the
-  // integer range on its way to two digits.
-  long n = 0;
-  if (gelesen && x > -1.0 && x < 100.0) n = static_cast<long>(Runden(x));
-  b.gut = gelesen && x > -1.0 && x < 100.0 && n >= 0 && n <= 99;
-  if (n < 0 || n > 99) n = 0;
-  b.r = std::string("(") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + ")";
-  return b;
+  return klammerzahl_befund(s, [](Befund& b, double x, bool gelesen) {
+    // The range is tested before rounding, so that no value leaves the
+    // integer range on its way to two digits.
+    long n = 0;
+    if (gelesen && x > -1.0 && x < 100.0) n = static_cast<long>(Runden(x));
+    b.gut = gelesen && x > -1.0 && x < 100.0 && n >= 0 && n <= 99;
+    if (n < 0 || n > 99) n = 0;
+    b.r = std::string("(") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) +
+          ")";
+  });
 }
 
 std::string melden(const Befund& b) {
@@ -134,6 +140,8 @@ std::string melden(const Befund& b) {
 }
 
 }  // namespace
+
+// ---- splitting a line, the public checks ------------------------------------
 
 void Zeile_zerlegen() {
   for (auto& o : Operand) o.clear();
@@ -189,6 +197,8 @@ std::string Variablenname_pruefen(bool Objekt_erlaubt, bool Variable_erlaubt,
 std::string Text_pruefen(std::string_view S) { return melden(text_befund(S)); }
 std::string Zahl_pruefen(std::string_view S) { return melden(zahl_befund(S)); }
 std::string Sicherheit_pruefen(std::string_view S) { return melden(sicherheit_befund(S)); }
+
+// ---- layouts by letter ------------------------------------------------------
 
 namespace {
 
@@ -390,6 +400,8 @@ bool Felder_bauen(char b, std::string& f) {
 }
 
 }  // namespace
+
+// ---- the line check ---------------------------------------------------------
 
 void Zeile_pruefen(std::string_view S, std::string& R) {
   // A longer line whose end would be cut off is refused rather than accepted

@@ -7,7 +7,8 @@
 
 namespace orvek {
 
-// A line record holds at most 83 characters.
+// S82_83: one line record, at most 83 characters (84 bytes in a file with
+// its length byte).
 using S82_83 = std::string;
 constexpr int Satzlaenge = 83;
 

@@ -273,7 +273,7 @@ TEST_F(BildschirmTest, Schalter_mit_Bitmap) {
   ASSERT_EQ(plattform.meldungen.size(), 1u);
   EXPECT_EQ(plattform.meldungen[0].text, "Grafik f\xFCr Ihren Schalter nicht vorhanden");
   EXPECT_EQ(plattform.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(plattform.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(plattform.meldungen[0].flags, plattform::Warnbox);
   EXPECT_TRUE(b.S[2].sichtbar);
   EXPECT_EQ(b.S[2].glyphe, "");
   EXPECT_EQ(b.S[2].text, "");
@@ -460,7 +460,7 @@ TEST_F(BildschirmTest, Abbruchfrage) {
   ASSERT_EQ(plattform.meldungen.size(), 2u);
   EXPECT_EQ(plattform.meldungen[0].titel, "Programm beenden ?");
   EXPECT_EQ(plattform.meldungen[0].text, "Bitte w\xE4hlen Sie aus");
-  EXPECT_EQ(plattform.meldungen[0].flags, 0x1024u);
+  EXPECT_EQ(plattform.meldungen[0].flags, plattform::Fragebox);
   EXPECT_EQ(Taste, 27);
   EXPECT_EQ(Letzter_Eintrag, start);
 

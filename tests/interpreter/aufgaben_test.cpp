@@ -124,26 +124,7 @@ TEST_F(Aufgaben, ReturnTaskCutsBackAndDerivesAgain) {
     if (ziel[0] == '+')
       pf->Bei_Pumpenaufruf(
           1, [] { Variable_speichern(Auffuellen("+SPRUNG", 30), "a", "99", "02"); });
-    Quelle({"Z ZIEL",
-            "F START (99) . ja",
-            "R INIT . ja",
-            "U START (99) . ja",
-            "R A . ja",
-            "U INIT (99) . ja",  // line 6
-            "R B . ja",
-            "U A (99) . ja",
-            "U [+N] (99) < (2)",
-            "R B . fertig",
-            "U [+N] (99) \xBB (2)",
-            "R ZIEL . ok",
-            "U B (99) . fertig",
-            "H INIT . ja",
-            "M [+N] = ( (0) + (0) )",
-            "H B . ja",
-            "M [+N] = ( [+N] + (1) )",
-            "X B . ja",  // line 18
-            "Y " + ziel,
-            "K"});
+    Quelle(Ruecksprungschleife(ziel));
     Haltezeile = 5;  // the rule of A: each time it fires
     std::vector<int> tiefen;
     um->bei_datenbasis = [&] { tiefen.push_back(lauf->Zieltiefe()); };
@@ -204,6 +185,85 @@ TEST_F(Aufgaben, BreakpointsHideTheWindowAroundTheTraceWindow) {
     if (f.zeile == 9) {
       EXPECT_TRUE(formel_gelaufen);
     }
+  }
+}
+
+// A rule that triggers every kind of task runs them in one order: B, V, H,
+// C, N, then X. Each task's breakpoint comes after it ran, X's before it, and
+// B's task line has none. X returns to A, which is then derived as "nein"
+// and triggers nothing.
+TEST_F(Aufgaben, AFiredRuleRunsItsTasksInOrder) {
+  const std::vector<std::string> kb{"Z ZIEL",
+                                    "F START (99) . ja",
+                                    "R INIT . ja",
+                                    "U START (99) . ja",
+                                    "R A . ja",
+                                    "U INIT (99) . ja",
+                                    "U [+N] (99) < (1)",
+                                    "R A . nein",
+                                    "U [+N] (99) \xBB (1)",
+                                    "R ZIEL . ok",
+                                    "U A (99) | zzz",
+                                    "H INIT . ja",
+                                    "M [+N] = ( (0) + (0) )",
+                                    "X A . ja",  // line 14
+                                    "Y A",
+                                    "N A . ja",  // line 16
+                                    "T Schirm",
+                                    "C A . ja",
+                                    "T Druckzeile",
+                                    "H A . ja",  // line 20
+                                    "M [+H] = ( [+B] + (1) )",  // [+B] from the B task's block
+                                    "M [+N] = ( [+N] + (1) )",
+                                    "V A . ja",  // line 23
+                                    "J +V . v",
+                                    "B A . ja",  // line 25
+                                    "= (V)",
+                                    "J [+B] . (1)",
+                                    "K"};
+  struct Stand {
+    bool v, h;
+    size_t schirme;
+  };
+  struct Fall {
+    int zeile;
+    bool haelt;
+    Stand stand;  // at the breakpoint
+  } faelle[] = {
+      {23, true, {true, false, 0}}, {20, true, {true, true, 0}}, {16, true, {true, true, 1}},
+      {14, true, {true, true, 1}},  {25, false, {}},
+  };
+  auto stand = [&] {
+    return Stand{Wert("+V").has_value(), Wert(Klammer("+H")).has_value(), um->bildschirme.size()};
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.zeile);
+    SetUp();
+    Quelle(kb);
+    Haltezeile = f.zeile;
+    std::vector<Stand> gesehen;
+    um->bei_datenbasis = [&] { gesehen.push_back(stand()); };
+    // At the screen B, V, H and C have run.
+    um->antwort = [&](const skript::Gezeigter_Bildschirm& b) {
+      if (b.art == 1) {
+        EXPECT_EQ(Wert(Klammer("+H")), Zahlenform(2.0));
+        EXPECT_EQ(Wert("+V"), "v");
+      }
+      Taste = 13;
+    };
+    Starten();
+    EXPECT_TRUE(pf->meldungen.empty());
+    ASSERT_EQ(gesehen.size(), f.haelt ? 1u : 0u);
+    if (f.haelt) {
+      EXPECT_EQ(gesehen[0].v, f.stand.v);
+      EXPECT_EQ(gesehen[0].h, f.stand.h);
+      EXPECT_EQ(gesehen[0].schirme, f.stand.schirme);
+    }
+    // X ran last: its return cut off A with the tasks' variables above it.
+    EXPECT_EQ(Wert("A"), "nein");
+    EXPECT_FALSE(Wert("+V").has_value());
+    EXPECT_FALSE(Wert(Klammer("+H")).has_value());
+    EXPECT_EQ(um->bildschirme.size(), 2u);  // the task's screen and the result
   }
 }
 

@@ -14,9 +14,29 @@
 namespace orvek::test {
 namespace {
 
-class Generator {
+// The random choices of both generators, from one seed.
+class Zufallsquelle {
  public:
-  explicit Generator(uint32_t saat) : zufall_(saat) {}
+  explicit Zufallsquelle(uint32_t saat) : zufall_(saat) {}
+  int Zahl(int n) { return static_cast<int>(zufall_() % static_cast<uint32_t>(n)); }
+
+ protected:
+  static std::string N(int i) { return std::to_string(i); }
+  std::string Wert() {
+    static const char* werte[] = {"ja", "nein", "rot"};
+    return werte[Zahl(3)];
+  }
+  // A screen task a-th on the trigger `ausloeser` ("name . value").
+  static void Bildschirm(std::vector<std::string>& q, const std::string& ausloeser, int a) {
+    q.push_back("N " + ausloeser);
+    q.push_back("T Bildschirm " + N(a));
+  }
+  std::mt19937 zufall_;
+};
+
+class Generator : public Zufallsquelle {
+ public:
+  using Zufallsquelle::Zufallsquelle;
 
   std::vector<std::string> Wissensbasis() {
     const int subziele = 2 + Zahl(6), fakten = 2 + Zahl(4), zahlen = 1 + Zahl(3);
@@ -76,10 +96,7 @@ class Generator {
           q.push_back("H " + ausloeser);
           q.push_back("M [+C" + N(a) + "] = ( [W" + N(Zahl(zahlen + 1)) + "] + (1) )");
           break;
-        case 1:
-          q.push_back("N " + ausloeser);
-          q.push_back("T Bildschirm " + N(a));
-          break;
+        case 1: Bildschirm(q, ausloeser, a); break;
         case 2:
           q.push_back("B " + ausloeser);
           q.push_back("= (H)");
@@ -101,16 +118,6 @@ class Generator {
     q.push_back("K ende");
     return q;
   }
-
-  int Zahl(int n) { return static_cast<int>(zufall_() % static_cast<uint32_t>(n)); }
-
- private:
-  static std::string N(int i) { return std::to_string(i); }
-  std::string Wert() {
-    static const char* werte[] = {"ja", "nein", "rot"};
-    return werte[Zahl(3)];
-  }
-  std::mt19937 zufall_;
 };
 
 // Knowledge bases that mostly reach their goal, with many tasks on the way:
@@ -121,9 +128,9 @@ class Generator {
 // print, compute numbers that conditions test, and return through a text
 // variable. Names hold bytes above 0x7F; task lines test with "|", "=" and
 // "#"; some knowledge bases have no goal line.
-class Aufgabengenerator {
+class Aufgabengenerator : public Zufallsquelle {
  public:
-  explicit Aufgabengenerator(uint32_t saat) : zufall_(saat) {}
+  using Zufallsquelle::Zufallsquelle;
 
   std::vector<std::string> Wissensbasis() {
     subziele_ = 2 + Zahl(6);
@@ -164,14 +171,7 @@ class Aufgabengenerator {
     return q;
   }
 
-  int Zahl(int n) { return static_cast<int>(zufall_() % static_cast<uint32_t>(n)); }
-
  private:
-  static std::string N(int i) { return std::to_string(i); }
-  std::string Wert() {
-    static const char* werte[] = {"ja", "nein", "rot"};
-    return werte[Zahl(3)];
-  }
   // Subgoal names; some with bytes above 0x7F, which sort after the others.
   static std::string S(int k) {
     return k % 3 == 1 ? "S\xC4" + N(k) : k % 3 == 2 ? "\xD6S" + N(k) : "S" + N(k);
@@ -232,10 +232,7 @@ class Aufgabengenerator {
         q.push_back("H " + ausloeser);
         q.push_back("M [+C0] = ( [W0] + (" + N(Zahl(4)) + ") )");
         break;
-      case 1:
-        q.push_back("N " + ausloeser);
-        q.push_back("T Bildschirm " + N(a));
-        break;
+      case 1: Bildschirm(q, ausloeser, a); break;
       case 2:
         q.push_back("B " + ausloeser);
         q.push_back("= (V)");
@@ -296,7 +293,6 @@ class Aufgabengenerator {
     }
   }
 
-  std::mt19937 zufall_;
   int subziele_ = 0, fakten_ = 0;
 };
 

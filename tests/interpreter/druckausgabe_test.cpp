@@ -295,7 +295,7 @@ TEST_F(Druck_Test, AbortDuringPrintingDiscardsTheJobAndTheRunGoesOn) {
   EXPECT_EQ(Seiten(Auftraege()[0]), std::vector<std::vector<std::string>>{Seite(1, 2)});
   ASSERT_EQ(pf->meldungen.size(), 1u);
   EXPECT_EQ(pf->meldungen[0].text, Unterbrochen);
-  EXPECT_EQ(pf->meldungen[0].flags, plattform::MB_ICONASTERISK);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Infobox);
   // The request was answered by the print: no abort question, the task went on.
   EXPECT_FALSE(lauf->Abbruch_angefordert());
   EXPECT_EQ(Taste, 32);
@@ -332,7 +332,7 @@ TEST_F(Druck_Test, PrinterThatCannotStartGivesOneMessage) {
     for (const auto& m : pf->meldungen) {
       EXPECT_EQ(m.text, Nicht_moeglich);
       EXPECT_EQ(m.titel, "Fehlermeldung");
-      EXPECT_EQ(m.flags, 0x1030u);
+      EXPECT_EQ(m.flags, plattform::Warnbox);
     }
     // The buffer was emptied and the run went on to its end.
     EXPECT_EQ(Druckzeilen, -1);

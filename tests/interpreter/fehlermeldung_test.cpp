@@ -40,11 +40,11 @@ TEST_F(Fehlermeldung, EveryCodeWithItsMessageAndKey) {
     ASSERT_EQ(pf->meldungen.size(), frage ? 2u : 1u);
     EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: 42");
     EXPECT_EQ(pf->meldungen[0].text, f.text);
-    EXPECT_EQ(pf->meldungen[0].flags, 0x1030u);
+    EXPECT_EQ(pf->meldungen[0].flags, plattform::Warnbox);
     if (frage) {
       EXPECT_EQ(pf->meldungen[1].titel, "Dialogfenster anzeigen ?");
       EXPECT_EQ(pf->meldungen[1].text, "Bitte w\xE4hlen Sie aus");
-      EXPECT_EQ(pf->meldungen[1].flags, 0x1024u);
+      EXPECT_EQ(pf->meldungen[1].flags, plattform::Fragebox);
     }
     EXPECT_EQ(Taste, f.taste);
     EXPECT_EQ(Editorposition, 41);

@@ -37,6 +37,31 @@ inline std::string Klammer(std::string_view name) {
   return Auffuellen("[" + Auffuellen(name, 16) + "]", 30);
 }
 
+// A loop through the return task: rule A (line 5) fires, and the X task on
+// line 18 returns to `ziel` (the Y line's name) until [+N] reaches 2.
+inline std::vector<std::string> Ruecksprungschleife(const std::string& ziel) {
+  return {"Z ZIEL",
+          "F START (99) . ja",
+          "R INIT . ja",
+          "U START (99) . ja",
+          "R A . ja",
+          "U INIT (99) . ja",  // line 6
+          "R B . ja",
+          "U A (99) . ja",
+          "U [+N] (99) < (2)",
+          "R B . fertig",
+          "U [+N] (99) \xBB (2)",
+          "R ZIEL . ok",
+          "U B (99) . fertig",
+          "H INIT . ja",
+          "M [+N] = ( (0) + (0) )",
+          "H B . ja",
+          "M [+N] = ( [+N] + (1) )",
+          "X B . ja",  // line 18
+          "Y " + ziel,
+          "K"};
+}
+
 class Lauf_Test : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -27,6 +27,9 @@ struct Sicherheitsfall {
   int innen, aussen;
   const char* erwartet;
 };
+void PrintTo(const Sicherheitsfall& f, std::ostream* os) {
+  *os << "innen " << f.innen << ", aussen " << f.aussen << " -> " << f.erwartet;
+}
 
 class Sicherheiten : public Lauf_Test, public ::testing::WithParamInterface<Sicherheitsfall> {};
 
@@ -45,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Sicherheiten,
                                            Sicherheitsfall{50, 35, "18"},  // 17.5 -> 18
                                            Sicherheitsfall{50, 50, "25"},
                                            Sicherheitsfall{0, 80, "00"},   // holds with share 0
-                                           Sicherheitsfall{98, 99, "97"}));
+                                           Sicherheitsfall{98, 99, "97"}),
+                         [](const auto& info) {
+                           return "innen" + std::to_string(info.param.innen) + "_aussen" +
+                                  std::to_string(info.param.aussen);
+                         });
 
 TEST_F(Regelwerk, SumOfGroupsIsCappedAt99) {
   Quelle({"Z ZIEL", "F A (99) . ja", "F B (99) . ja", "F C (99) . ja", "R ZIEL . ok",
@@ -254,7 +261,7 @@ TEST_F(Regelwerk, AbortQuestionInBothModules) {
   Starten();
   EXPECT_EQ(Titel(), (std::vector<std::string>{"Programm beenden ?", "Dialogfenster anzeigen ?"}));
   EXPECT_EQ(pf->meldungen[0].text, "Bitte w\xE4hlen Sie aus");
-  EXPECT_EQ(pf->meldungen[0].flags, 0x1024u);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Fragebox);
   EXPECT_EQ(um->datenbasis_anfragen, 1);
   EXPECT_TRUE(um->bildschirme.empty());
   EXPECT_EQ(Taste, 27);

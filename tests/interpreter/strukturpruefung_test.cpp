@@ -9,6 +9,7 @@ struct Strukturfall {
   int code;                         // 0: passes
   int zeile;                        // 1-based line reported
 };
+void PrintTo(const Strukturfall& f, std::ostream* os) { *os << f.name; }
 
 std::vector<Strukturfall> Faelle() {
   return {
@@ -21,7 +22,7 @@ std::vector<Strukturfall> Faelle() {
       {"one comment line", {P("K")}, 9, 1},
       {"H needs M", {P("H X . a"), P("K")}, 9, 2},
       {"X needs Y", {P("X X . a"), P("T y"), P("K")}, 9, 2},
-      {"\xAB needs W", {P("\xAB X . a"), P("K")}, 9, 2},
+      {"read task \xAB needs W", {P("\xAB X . a"), P("K")}, 9, 2},
       {"retired < needs D", {Roh(Auffuellen("< X", 38) + ". a"), P("K")}, 9, 2},
       {"U line on the goal", {P("Z ZIEL"), P("R A . x"), P("U ZIEL (50) . b"), P("K")}, 8, 3},
       {"V line on the goal", {P("Z ZIEL"), P("V ZIEL . b"), P("J +A . b"), P("K")}, 8, 2},
@@ -50,7 +51,7 @@ TEST_P(Strukturpruefung, ReportsTheFirstViolation) {
   ASSERT_EQ(pf->meldungen.size(), 1u) << "no trace question after a structure error";
   EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung in Zeile: " + std::to_string(f.zeile));
   EXPECT_EQ(pf->meldungen[0].text.rfind(f.code == 8 ? "Die  Verwendung" : "Ihre Wissensbasis", 0), 0u);
-  EXPECT_EQ(pf->meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(Taste, 32);
   EXPECT_EQ(Pruef_Fehler, "1");
   EXPECT_EQ(Editorposition, f.zeile - 1);
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Strukturpruefung, ::testing::ValuesIn(Faelle())
                            std::string n;
                            for (char c : std::string(info.param.name))
                              n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? c : '_';
-                           return n + "_" + std::to_string(info.index);
+                           return n;
                          });
 
 TEST_F(Lauf_Test, EmptyKnowledgeBasePassesAndShowsNoSolution) {

@@ -364,7 +364,7 @@ TEST_F(Dateibefehle, Textdatei_ueberschreiben_nur_nach_Ja) {
   ASSERT_EQ(pf->meldungen.size(), 1u);
   EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung!");
   EXPECT_EQ(pf->meldungen[0].text, "Vorhandene Textdatei \xFC" "berschreiben ?");
-  EXPECT_EQ(pf->meldungen[0].flags, 0x1024u);
+  EXPECT_EQ(pf->meldungen[0].flags, plattform::Fragebox);
   EXPECT_EQ(Dateiinhalt(ordner / "b.TXT"), "alt\n");
 
   SetUp();
@@ -405,7 +405,7 @@ TEST_F(Dateibefehle, Textdatei_Fehler_zeigen_ihre_Meldung) {
     EXPECT_EQ(Texte(), f.texte);
     for (const auto& m : pf->meldungen) {
       EXPECT_EQ(m.titel, "Fehlermeldung");
-      EXPECT_EQ(m.flags, 0x1030u);
+      EXPECT_EQ(m.flags, plattform::Warnbox);
     }
     EXPECT_EQ(Wert("++R"), "vorher");
   }

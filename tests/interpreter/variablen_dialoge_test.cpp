@@ -7,7 +7,7 @@
 namespace orvek::test {
 namespace {
 
-constexpr unsigned Warnbox = 0x1030;
+using plattform::Warnbox;
 
 class Dialoge_Test : public Variablen_Test {
  protected:

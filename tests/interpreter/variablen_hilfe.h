@@ -18,6 +18,12 @@ class Variablen_Test : public Lauf_Test {
     for (const auto& q : V_Aufgabe(j)) zeilen.push_back(q.size() == 82 ? q : P(q));
     Laden(zeilen, max_zeilen);
   }
+  // A fresh run of the J lines (the next case of a table).
+  void V_neu_starten(const std::vector<std::string>& j) {
+    SetUp();
+    V_Laden(j);
+    Starten();
+  }
 
   // One case of a table: J lines, then one variable's trimmed value (or
   // nothing when it must be missing) and the captions of the boxes shown.
@@ -31,9 +37,7 @@ class Variablen_Test : public Lauf_Test {
   void Faelle_pruefen(const std::vector<J_Fall>& faelle) {
     for (const auto& f : faelle) {
       SCOPED_TRACE(f.name);
-      SetUp();
-      V_Laden(f.j);
-      Starten();
+      V_neu_starten(f.j);
       EXPECT_EQ(Titel(), f.titel);
       EXPECT_EQ(Wert(f.variable), f.wert);
     }

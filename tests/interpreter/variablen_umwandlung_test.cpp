@@ -21,9 +21,7 @@ class Umwandlungstabelle : public Umwandlungen {
   void Pruefen(const std::vector<Umwandlungsfall>& faelle) {
     for (const auto& f : faelle) {
       SCOPED_TRACE(f.name);
-      SetUp();
-      V_Laden(f.j);
-      Starten();
+      V_neu_starten(f.j);
       EXPECT_TRUE(pf->meldungen.empty());
       EXPECT_EQ(Wert(f.variable), f.wert);
       EXPECT_EQ(Wert(Fehlername), f.fehler);
@@ -87,9 +85,7 @@ TEST_F(Umwandlungstabelle, AssignWithConversion) {
 TEST_F(Umwandlungen, MissingOperandIsErrorSeventeenAndLeavesTheFlag) {
   for (const char* op : {"=", "D", "Z"}) {
     SCOPED_TRACE(op);
-    SetUp();
-    V_Laden({std::string("J [+N] ") + op + " +FEHLT"});
-    Starten();
+    V_neu_starten({std::string("J [+N] ") + op + " +FEHLT"});
     EXPECT_EQ(Titel(), std::vector<std::string>{"Fehlermeldung in Zeile: 8"});
     EXPECT_FALSE(Wert(Klammer("+N")));
     EXPECT_FALSE(Wert(Fehlername));

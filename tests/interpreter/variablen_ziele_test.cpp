@@ -127,9 +127,7 @@ using Laufsteuerung = Variablen_Test;
 TEST_F(Laufsteuerung, EndAndRestartLetTheTaskFinish) {
   for (const char* op : {"E", "N"}) {
     SCOPED_TRACE(op);
-    SetUp();
-    V_Laden({"J +A . eins", std::string("J +X ") + op + " +X", "J +B . zwei"});
-    Starten();
+    V_neu_starten({"J +A . eins", std::string("J +X ") + op + " +X", "J +B . zwei"});
     EXPECT_TRUE(pf->meldungen.empty());
     EXPECT_EQ(Wert("+B"), "zwei");
     EXPECT_EQ(Taste, 27);

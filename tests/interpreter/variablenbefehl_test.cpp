@@ -178,9 +178,7 @@ TEST_F(Variablenbefehl_Lauf, SetCertainty) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
-    SetUp();
-    V_Laden(f.j);
-    Starten();
+    V_neu_starten(f.j);
     EXPECT_TRUE(pf->meldungen.empty());
     EXPECT_EQ(Sicherheit(f.j.size() > 1 ? "+A" : "+FEHLT"), f.sicherheit);
     if (f.sicherheit >= 0) {
@@ -188,9 +186,7 @@ TEST_F(Variablenbefehl_Lauf, SetCertainty) {
     }
   }
   // A long text keeps all its parts.
-  SetUp();
-  V_Laden({"J ++L - abcdefghijklmnopqrstuvwxyzABCD", "J ++L - efg", "J ++L C (33)"});
-  Starten();
+  V_neu_starten({"J ++L - abcdefghijklmnopqrstuvwxyzABCD", "J ++L - efg", "J ++L C (33)"});
   EXPECT_EQ(Wert("++L"), "abcdefghijklmnopqrstuvwxyzABCDefg");
   EXPECT_EQ(Sicherheit("++L"), 33);
 }
@@ -200,9 +196,7 @@ TEST_F(Variablenbefehl_Lauf, IndirectStoreBeepsAfterEachLine) {
   Starten();
   EXPECT_EQ(pf->piepse, 2);
   // "<" with a name that does not exist stores the name blank-filled to 30.
-  SetUp();
-  V_Laden({"J +N . nix", "J +N < ++R"});
-  Starten();
+  V_neu_starten({"J +N . nix", "J +N < ++R"});
   ASSERT_TRUE(Variable_suchen("++R"));
   EXPECT_EQ(Variablenwert, Auffuellen("NIX", 30));
 }

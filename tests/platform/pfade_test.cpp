@@ -66,9 +66,11 @@ TEST(Skriptplattform, Antworten_Uhr_und_Wachhund) {
   p.Antwort_fuer("Frage", plattform::ID_YES);
   EXPECT_EQ(plattform::dialoge().Meldung("t", "Frage", plattform::MB_YESNO), plattform::ID_YES);
   EXPECT_EQ(plattform::dialoge().Meldung("t", "Frage", plattform::MB_YESNO), plattform::ID_NO);
-  EXPECT_EQ(plattform::dialoge().Meldung("t", "Info", 0x1030), plattform::ID_OK);
+  // The two flag sets keep their classic message-box values.
+  static_assert(plattform::Warnbox == 0x1030 && plattform::Fragebox == 0x1024);
+  EXPECT_EQ(plattform::dialoge().Meldung("t", "Info", plattform::Warnbox), plattform::ID_OK);
   ASSERT_EQ(p.meldungen.size(), 3u);
-  EXPECT_EQ(p.meldungen[2].flags, 0x1030u);
+  EXPECT_EQ(p.meldungen[2].flags, plattform::Warnbox);
   plattform::signal().Piep();
   EXPECT_EQ(p.piepse, 1);
   uint64_t t0 = plattform::uhr().Ticks();

@@ -20,6 +20,7 @@
 #include "../consultation/hilfe.h"
 #include "consultation/qt/tform6.h"
 #include "gemeinsam/wissensbasisdatei.h"
+#include "konsultationsfenster.h"
 #include "platform/skript/skript.h"
 #include "store/zahl.h"
 
@@ -30,15 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BilderTest : public ::testing::Test {
+class BilderTest : public Konsultationsfenster_Test {
  protected:
   void SetUp() override {
-    Modulart = 0;
+    Konsultationsfenster_Test::SetUp();
     ordner = Neuer_Ordner("orvek_bilder");
   }
   void TearDown() override {
-    Modulart = 0;
-    qt::Datenbasis_oeffner_setzen(nullptr);
+    Konsultationsfenster_Test::TearDown();
     fs::remove_all(ordner);
   }
   // A picture of one colour in the knowledge base's folder.
@@ -59,19 +59,7 @@ class BilderTest : public ::testing::Test {
     Schirm("Bilder", {});
     Grafikzeile = 1;
   }
-  static void Zeigen(TForm6& f) {
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  }
-  template <class W>
-  static W* Kind(TForm6& f, const char* name) {
-    W* w = f.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   fs::path ordner;
-  skript::Skriptplattform plattform;
 };
 
 // Lets events run until the condition holds, at most two seconds.

@@ -44,8 +44,9 @@ TEST(Desktopdienste, MeldungZeigtMarkupAlsText) {
     }
     box->buttons().at(0)->click();
   });
-  EXPECT_EQ(plattform::dialoge().Meldung("Kunde <p> Meier <b>fett</b>", "Hinweis", 0x1030),
-            plattform::ID_OK);
+  EXPECT_EQ(
+      plattform::dialoge().Meldung("Kunde <p> Meier <b>fett</b>", "Hinweis", plattform::Warnbox),
+      plattform::ID_OK);
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_EQ(gezeigt, QStringLiteral("Kunde <p> Meier <b>fett</b>"));
 }

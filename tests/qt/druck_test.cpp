@@ -205,7 +205,7 @@ TEST_F(Druck_Qt, PrinterThatCannotStartIsReported) {
     ASSERT_EQ(pf->meldungen.size(), 1u);
     EXPECT_EQ(pf->meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
     EXPECT_EQ(pf->meldungen[0].titel, "Fehlermeldung");
-    EXPECT_EQ(pf->meldungen[0].flags, 0x1030u);
+    EXPECT_EQ(pf->meldungen[0].flags, plattform::Warnbox);
     // The buffer was emptied and the task went on collecting.
     EXPECT_EQ(Druckzeilen, 0);
     EXPECT_FALSE(QFileInfo::exists(f.datei));

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "../consultation/hilfe.h"
@@ -45,18 +46,33 @@ namespace {
 
 // ---- fixtures made at test time ----
 
-// The media files, made once per process. Without ffmpeg the tests are
-// skipped; a file that ffmpeg fails to make fails them.
+// The media folder, made once per process; each file in it is made when a
+// test first asks for it. Without ffmpeg the tests are skipped; a file that
+// ffmpeg fails to make fails the test that needs it.
 struct Medienordner {
-  fs::path ordner;  // empty when the files could not be made
+  fs::path ordner;  // empty when the folder could not be made
   std::string grund;
   bool ffmpeg_fehlt = false;
+  std::set<std::string> gemacht;
+  Medienordner() {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+      grund = "ffmpeg fehlt";
+      ffmpeg_fehlt = true;
+    } else {
+      ordner = Neuer_Ordner("orvek_medien");
+    }
+  }
   ~Medienordner() {
     if (!ordner.empty()) fs::remove_all(ordner);
   }
 };
 
-// Skips or fails the calling test when the media files are missing.
+// Length of the short media: the tests that play to the end use these.
+constexpr int Kurz_ms = 300;
+// A play that returns before four fifths of a short medium has not played it.
+constexpr int Kurz_mindestens_ms = Kurz_ms * 4 / 5;
+
+// Skips or fails the calling test when the media folder is missing.
 #define MEDIEN_PRUEFEN()                                       \
   do {                                                         \
     if (Medien().ffmpeg_fehlt) GTEST_SKIP() << Medien().grund; \
@@ -81,43 +97,57 @@ bool Ffmpeg(const QStringList& argumente, Medienordner& m) {
   return true;
 }
 
-void Medien_machen(Medienordner& r) {
-  r.ordner = Neuer_Ordner("orvek_medien");
+// Makes the named file; a name without a recipe (a file that must be
+// missing) is left alone.
+bool Medium_machen(Medienordner& r, const std::string& name) {
   const QString o = QString::fromStdString(r.ordner.string()) + "/";
-  auto ton = [&](const char* name, int sekunden) {
+  const QString kurz = QString::number(Kurz_ms / 1000.0);
+  auto ton = [&](const QString& sekunden) {
     const QString sinus = QStringLiteral("sine=frequency=440:duration=%1").arg(sekunden);
-    return Ffmpeg({"-f", "lavfi", "-i", sinus, "-ar", "22050", "-ac", "1", o + name}, r);
+    return Ffmpeg({"-f", "lavfi", "-i", sinus, "-ar", "22050", "-ac", "1",
+                   o + QString::fromStdString(name)}, r);
   };
   // AVI with sound; MPG without (Qt 6.4's FFmpeg backend ends an MPEG
   // program stream with MP2 sound seconds after its end).
-  auto film = [&](const char* name, int sekunden, const QStringList& codecs) {
+  auto film = [&](const QString& sekunden, const QStringList& codecs) {
     const QString bild = QStringLiteral("testsrc=size=160x120:rate=25:duration=%1").arg(sekunden);
     const QString sinus = QStringLiteral("sine=frequency=330:duration=%1").arg(sekunden);
     QStringList a{"-f", "lavfi", "-i", bild};
     if (codecs.contains("-c:a")) a += QStringList{"-f", "lavfi", "-i", sinus, "-shortest"};
-    return Ffmpeg(a + codecs + QStringList{o + name}, r);
+    return Ffmpeg(a + codecs + QStringList{o + QString::fromStdString(name)}, r);
   };
   const QStringList avi{"-c:v", "mpeg4", "-c:a", "pcm_s16le"};
   const QStringList mpg{"-c:v", "mpeg1video", "-f", "mpeg"};
-  if (!(ton("ton.wav", 1) && ton("lang.wav", 8) && film("film.avi", 1, avi) &&
-        film("lang.avi", 8, avi) && film("film.mpg", 1, mpg))) {
-    fs::remove_all(r.ordner);
-    r.ordner.clear();
-    return;
-  }
-  std::ofstream(r.ordner / "kaputt.avi", std::ios::binary) << "RIFF kein Film";
-  std::ofstream(r.ordner / "kaputt.wav", std::ios::binary) << "RIFF kein Ton";
+  // The long media are ended early by the tests that play them.
+  if (name == "ton.wav") return ton(kurz);
+  if (name == "lang.wav") return ton("8");
+  if (name == "film.avi") return film(kurz, avi);
+  if (name == "lang.avi") return film("8", avi);
+  if (name == "film.mpg") return film(kurz, mpg);
+  if (name == "kaputt.avi")
+    return static_cast<bool>(std::ofstream(r.ordner / name, std::ios::binary) << "RIFF kein Film");
+  if (name == "kaputt.wav")
+    return static_cast<bool>(std::ofstream(r.ordner / name, std::ios::binary) << "RIFF kein Ton");
+  return true;
 }
 
 // Made once per process, removed when it ends.
-const Medienordner& Medien() {
+Medienordner& Medien() {
   static Medienordner m;
-  static const bool gemacht = (Medien_machen(m), true);
-  (void)gemacht;
   return m;
 }
 
-std::string Pfad(const char* name) { return (Medien().ordner / name).string(); }
+// The named file in the media folder, made on first use.
+std::string Pfad(const char* name) {
+  Medienordner& m = Medien();
+  if (!m.gemacht.count(name)) {
+    if (Medium_machen(m, name))
+      m.gemacht.insert(name);
+    else
+      ADD_FAILURE() << name << ": " << m.grund;
+  }
+  return (m.ordner / name).string();
+}
 
 // ---- the private sound server ----
 
@@ -222,7 +252,7 @@ QVideoWidget* Videofenster() {
 }  // namespace
 
 // Each format plays to its end: the waiting play returns after about the
-// medium's length.
+// medium's length (a fraction of a second).
 TEST_F(MedienTest, Abspielen_dauert_so_lange_wie_das_Medium) {
   struct Fall {
     const char *datei, *typ, *alias;
@@ -236,7 +266,7 @@ TEST_F(MedienTest, Abspielen_dauert_so_lange_wie_das_Medium) {
     int ergebnis = -1;
     const qint64 ms = Dauer("play " + a + " wait", ergebnis);
     EXPECT_EQ(ergebnis, 0);
-    EXPECT_GE(ms, 800);
+    EXPECT_GE(ms, Kurz_mindestens_ms);
     EXPECT_LT(ms, 8000);
     EXPECT_EQ(Befehl("close " + a), 0);
   }
@@ -252,12 +282,14 @@ TEST_F(MedienTest, Videofenster_an_seinem_Rechteck) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
   ASSERT_EQ(Befehl("open " + Pfad("film.avi") + " type avivideo alias Film style popup"), 0);
   EXPECT_EQ(Befehl("put Film wait window at 120 45 320 240"), 0);
+  // Checked once, as soon as the video shows.
   bool gesehen = false;
-  QTimer::singleShot(300, [&] {
+  QTimer wache;
+  wache.setInterval(10);
+  QObject::connect(&wache, &QTimer::timeout, [&] {
     QVideoWidget* v = Videofenster();
-    ASSERT_NE(v, nullptr);
+    if (gesehen || !v || !v->isVisible()) return;
     gesehen = true;
-    EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->geometry(), QRect(120, 45, 320, 240));
     // A frameless tooltip-type window that asks for no focus: on X11 it is
     // never activated. (The offscreen platform activates every window it
@@ -272,7 +304,9 @@ TEST_F(MedienTest, Videofenster_an_seinem_Rechteck) {
       EXPECT_TRUE(fenster.isActiveWindow());
     }
   });
+  wache.start();
   EXPECT_EQ(Befehl("play Film wait"), 0);
+  wache.stop();
   EXPECT_TRUE(gesehen);
   ASSERT_NE(Videofenster(), nullptr);
   EXPECT_FALSE(Videofenster()->isVisible());
@@ -305,8 +339,8 @@ TEST_F(MedienTest, Escape_beendet_die_Wiedergabe) {
   EXPECT_EQ(Befehl("close Lied"), 0);
   // Without a break key Escape is swallowed and the sound plays to its end.
   ASSERT_EQ(Befehl("open " + Pfad("ton.wav") + " type waveaudio alias Kurz"), 0);
-  QTimer::singleShot(300, [&] { QTest::keyClick(&fenster, Qt::Key_Escape); });
-  EXPECT_GE(Dauer("play Kurz wait", ergebnis), 800);
+  QTimer::singleShot(200, [&] { QTest::keyClick(&fenster, Qt::Key_Escape); });
+  EXPECT_GE(Dauer("play Kurz wait", ergebnis), Kurz_mindestens_ms);
   EXPECT_EQ(ergebnis, 0);
   EXPECT_EQ(Befehl("close Kurz"), 0);
 }
@@ -406,7 +440,7 @@ TEST_F(MedienTest, Dateiname_mit_Leerzeichen) {
 // meanwhile a click on Weiter, Ctrl+W and a close request change nothing,
 // and Escape ends it early. Afterwards the window works as before.
 TEST_F(MedienTest, Konsultationsfenster_waehrend_der_Wiedergabe) {
-  const fs::path ordner = Medien().ordner;
+  const fs::path ordner = fs::path(Pfad("lang.avi")).parent_path();
   Array_anlegen({"K Film", Laufform("G +FILM (100.050) (160.120)")});
   Folgedatei = (ordner / "KB.WBP").string();
   Setzen("+FILM", "LANG.AVI");
@@ -516,8 +550,8 @@ TEST_F(MedienTest, Lauf_mit_Bild_und_Ton) {
   EXPECT_EQ(arten, (std::vector<int>{Bildschirmart_Text, Bildschirmart_Loesung}));
   EXPECT_TRUE(bild_gezeigt);
   ASSERT_GE(frage_offen, 0);
-  // The question screen stayed open while the one-second sound played.
-  EXPECT_GE(uhr.elapsed() - frage_offen, 800);
+  // The question screen stayed open while the short sound played.
+  EXPECT_GE(uhr.elapsed() - frage_offen, Kurz_mindestens_ms);
 }
 
 // ---- without a sound server ----
@@ -526,6 +560,9 @@ TEST_F(MedienTest, Lauf_mit_Bild_und_Ton) {
 // server runs in a child process of this test program.
 TEST(MedienOhneTon, Ton_kehrt_sofort_zurueck_und_Video_spielt_stumm) {
   MEDIEN_PRUEFEN();
+  // The files the child plays.
+  Pfad("ton.wav");
+  Pfad("film.avi");
   const fs::path leer = Neuer_Ordner("orvek_ohne_ton");
   QProcess kind;
   QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
@@ -565,7 +602,7 @@ TEST(MedienOhneTon, Kindprozess) {
   ASSERT_EQ(medien.Medienbefehl("open " + o + "/film.avi type avivideo alias Film style popup"), 0);
   uhr.restart();
   EXPECT_EQ(medien.Medienbefehl("play Film wait"), 0);
-  EXPECT_GE(uhr.elapsed(), 800);
+  EXPECT_GE(uhr.elapsed(), Kurz_mindestens_ms);
   EXPECT_LT(uhr.elapsed(), 8000);
   EXPECT_EQ(medien.Medienbefehl("close Film"), 0);
   ::alarm(0);

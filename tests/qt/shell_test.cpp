@@ -40,6 +40,7 @@
 #include "store/satzdatei.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
@@ -53,24 +54,7 @@ const auto Wissensbasis_schreiben = test::Quelle_schreiben;
 const std::vector<std::string> Kleine_Wissensbasis = {
     "Z TIER", "F BELLT (99) . ja", "R TIER . Hund", "U BELLT (50) . ja", "K Ende"};
 
-class Shell_Qt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_qt");
-    programm = (ordner / "orvekpro").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
-  }
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
-};
+class Shell_Qt : public test::Programm_Test {};
 
 }  // namespace
 
@@ -315,7 +299,7 @@ TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
   });
   EXPECT_EQ(plattform::dialoge().Meldung("Wissensbasis schlie\xDF"
                                          "en ?",
-                                         "Best\xE4tigung", 0x1024),
+                                         "Best\xE4tigung", plattform::Fragebox),
             plattform::ID_NO);
   EXPECT_EQ(knoepfe, QStringLiteral("&Ja &Nein "));
   EXPECT_EQ(modal, Qt::ApplicationModal);
@@ -329,7 +313,7 @@ TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {
     box->buttons().at(0)->click();
   });
   EXPECT_EQ(plattform::dialoge().Meldung("Hilfedatei konnte nicht\r\naufgerufen werden !",
-                                         "Fehlermeldung", 0x1030),
+                                         "Fehlermeldung", plattform::Warnbox),
             plattform::ID_OK);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/qt/drucker.h"
 #include "platform/skript/skript.h"
@@ -35,29 +36,16 @@ QString Ausgabe(const QString& programm, const QStringList& argumente) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class Block_Qt : public ::testing::Test {
+class Block_Qt : public test::Editor_Programm_Test {
  protected:
   void SetUp() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_tform2_block");
-    programm = (ordner / "orvekpro").string();
-    datei = (ordner / "ed.wbp").string();
+    Editor_Programm_Test::SetUp();
     pdf = QString::fromStdString((ordner / "block.pdf").string());
   }
   void TearDown() override {
     plattform::dienste().drucker = &sp.drucker;
     qt::Aktueller_drucker().setOutputFileName(QString());
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    fs::remove_all(ordner);
-  }
-  void Nummeriert(int n) {
-    std::vector<std::string> z;
-    for (int i = 1; i <= n; ++i) z.push_back("K Zeile" + std::to_string(i));
-    test::Datei_schreiben(datei, z);
-    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
+    Editor_Programm_Test::TearDown();
   }
   // The Qt printer on A4 into the test's PDF.
   void Auf_pdf_drucken() {
@@ -71,15 +59,12 @@ class Block_Qt : public ::testing::Test {
     return w->palette().color(rolle) == QColor(Qt::red);
   }
 
-  skript::Skriptplattform sp;
   qt::Qtdrucker qtdrucker;
-  fs::path ordner;
-  std::string programm, datei;
   QString pdf;
 };
 
 TEST_F(Block_Qt, Knoepfe_folgen_den_Marken) {
-  Nummeriert(12);
+  Oeffnen(Nummeriert(12, "K Zeile"));
   Editorposition = 7;
   qt::TForm2 f(nullptr, programm);
   f.show();
@@ -133,7 +118,7 @@ TEST_F(Block_Qt, Druck_von_63_und_64_Zeilen_ins_PDF) {
     SCOPED_TRACE(zeilen);
     QFile::remove(pdf);
     Globale_zuruecksetzen();
-    Nummeriert(zeilen + 1);
+    Oeffnen(Nummeriert(zeilen + 1, "K Zeile"));
     Auf_pdf_drucken();
     qt::TForm2 f(nullptr, programm);
     f.show();
@@ -192,7 +177,7 @@ TEST_F(Block_Qt, Druck_von_63_und_64_Zeilen_ins_PDF) {
 }
 
 TEST_F(Block_Qt, Abbruch_bei_Zeile_10_druckt_nichts) {
-  Nummeriert(40);
+  Oeffnen(Nummeriert(40, "K Zeile"));
   Auf_pdf_drucken();
   qt::TForm2 f(nullptr, programm);
   f.show();
@@ -215,7 +200,7 @@ TEST_F(Block_Qt, Abbruch_bei_Zeile_10_druckt_nichts) {
 }
 
 TEST_F(Block_Qt, Drucker_ohne_Ausgabedatei_meldet_sich) {
-  Nummeriert(3);
+  Oeffnen(Nummeriert(3, "K Zeile"));
   Auf_pdf_drucken();
   qt::Aktueller_drucker().setOutputFileName(QString());
   qt::TForm2 f(nullptr, programm);

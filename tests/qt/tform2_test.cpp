@@ -33,6 +33,7 @@
 
 #include "consultation/bildschirm.h"
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
 #include "pdf_dokument.h"
@@ -53,31 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Editor_Qt : public ::testing::Test {
+class Editor_Qt : public test::Editor_Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_tform2");
-    programm = (ordner / "orvekpro").string();
-    datei = (ordner / "ed.wbp").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    fs::remove_all(ordner);
-  }
-  void Oeffnen(const std::vector<std::string>& zeilen) {
-    test::Datei_schreiben(datei, zeilen);
-    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-  }
-  void Nummeriert(int n) {
-    std::vector<std::string> z;
-    for (int i = 1; i <= n; ++i) z.push_back("K " + std::to_string(i));
-    Oeffnen(z);
-  }
   static void Rad(QWidget* w, int distanz) {
     const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent e(mitte, w->mapToGlobal(mitte), QPoint(), QPoint(0, distanz), Qt::NoButton,
@@ -96,16 +74,12 @@ class Editor_Qt : public ::testing::Test {
     QKeyEvent los(QEvent::KeyRelease, taste, Qt::NoModifier, text);
     QApplication::sendEvent(w, &los);
   }
-
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm, datei;
 };
 
 }  // namespace
 
 TEST_F(Editor_Qt, Rad_bewegt_um_eine_Zeile_je_Raste) {
-  Nummeriert(20);
+  Oeffnen(Nummeriert(20));
   Editorposition = 10;
   qt::TForm2 f(nullptr, programm);
   Rad(f.Edit8, -120);
@@ -143,7 +117,7 @@ TEST_F(Editor_Qt, Mittlere_Taste_schaltet_das_Rad_um_und_fuegt_nichts_ein) {
 }
 
 TEST_F(Editor_Qt, Zeilen_klicken_Tasten_und_Enter) {
-  Nummeriert(10);
+  Oeffnen(Nummeriert(10));
   Editorposition = 5;
   qt::TForm2 f(nullptr, programm);
   Maus(f.Text[4], QEvent::MouseButtonPress, Qt::LeftButton);
@@ -233,7 +207,7 @@ TEST_F(Editor_Qt, Knoepfe_und_Auswahl) {
 }
 
 TEST_F(Editor_Qt, Grosse_Bildschirmklasse_skaliert_Fenster_Felder_und_Schrift) {
-  Nummeriert(3);
+  Oeffnen(Nummeriert(3));
   qt::TForm2 f(nullptr, programm, QSize(1600, 1200));
   EXPECT_EQ(f.Mass().klasse, 5);
   EXPECT_EQ(f.size(), QSize(1224, 726));
@@ -299,7 +273,7 @@ TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
 }
 
 TEST_F(Editor_Qt, Schliessen_des_Fensters_uebernimmt_zuerst) {
-  Nummeriert(3);
+  Oeffnen(Nummeriert(3));
   qt::TForm2 f(nullptr, programm);
   QTimer::singleShot(0, &f, [&] {
     f.Logik().Eingabe("R ZIEL");  // refused: the window stays
@@ -547,7 +521,7 @@ TEST_F(Editor_Qt, Liesmich_beschreibt_jeden_Befehl_und_keinen_als_fehlend) {
     }
   // Buttons by their caption (the picture buttons by their tool-tip); the
   // one-character buttons are the characters and the numbers of the stores.
-  Nummeriert(1);
+  Oeffnen(Nummeriert(1));
   qt::TForm2 editor(nullptr, programm);
   Wissensbasis_laden();  // the trace window looks at the loaded variables
   qt::TForm7 datenbasis(nullptr);

@@ -23,6 +23,7 @@
 
 #include "../consultation/hilfe.h"
 #include "interpreter/qt/laufenster.h"
+#include "konsultationsfenster.h"
 #include "platform/qt/drucker.h"
 #include "platform/skript/skript.h"
 #include "store/wissensbasis.h"
@@ -33,29 +34,12 @@ using orvek::qt::TForm6;
 
 namespace {
 
-class TForm6Test : public ::testing::Test {
+class TForm6Test : public Konsultationsfenster_Test {
  protected:
   void SetUp() override {
     Array_anlegen();
-    Modulart = 0;
+    Konsultationsfenster_Test::SetUp();
   }
-  void TearDown() override {
-    Modulart = 0;
-    qt::Datenbasis_oeffner_setzen(nullptr);
-  }
-  // Shows the window and waits until it is the active window.
-  static void Zeigen(TForm6& f) {
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  }
-  template <class W>
-  static W* Kind(TForm6& f, const char* name) {
-    W* w = f.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  skript::Skriptplattform plattform;
 };
 
 }  // namespace
@@ -347,7 +331,7 @@ TEST_F(TForm6Test, Drucken_ohne_Drucker_meldet_es) {
   ASSERT_EQ(plattform.meldungen.size(), 1u);
   EXPECT_EQ(plattform.meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
   EXPECT_EQ(plattform.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(plattform.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(plattform.meldungen[0].flags, plattform::Warnbox);
   EXPECT_TRUE(f.isVisible());
 }
 

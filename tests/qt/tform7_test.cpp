@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "consultation/qt/tform6.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
 #include "platform/qt/qtext.h"
@@ -45,19 +46,14 @@ const std::vector<std::string> Wissensbasis = {
     "Z ZIEL",      "F START (99) . ja", "R A . ja", "U START (99) . ja",
     "R ZIEL . ok", "U A (99) . ja",     "K Ende"};
 
-class TForm7_Test : public ::testing::Test {
+class TForm7_Test : public test::Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_tform7");
-    programm = (ordner / "orvekpro").string();
-  }
-  void TearDown() override {
-    Wissensbasis_freigeben();
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
+  // Writes the knowledge base and opens it through the main window.
+  void Oeffnen(qt::TForm1& fenster) {
+    test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
+    sp.dateiantworten = {(ordner / "t.wbp").string()};
+    fenster.Oeffnen->trigger();
+    ASSERT_TRUE(Programmdatei.offen());
   }
   // The trace window while it is shown, or null.
   static qt::TForm7* Offen() {
@@ -78,20 +74,14 @@ class TForm7_Test : public ::testing::Test {
     });
     zeitgeber->start();
   }
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
 };
 
 }  // namespace
 
 TEST_F(TForm7_Test, Haltepunkt_im_Lauf_oeffnet_das_Fenster) {
-  test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
-  sp.dateiantworten = {(ordner / "t.wbp").string()};
-  fenster.Oeffnen->trigger();
-  ASSERT_TRUE(Programmdatei.offen());
+  ASSERT_NO_FATAL_FAILURE(Oeffnen(fenster));
   fenster.lauf_einrichten = [](qt::Laufenster& lauf) {
     lauf.bildschirm_zeigen = [] { Taste = 13; };
   };
@@ -156,51 +146,32 @@ TEST_F(TForm7_Test, Tasten_Rad_Klicks_und_Rollbalken) {
   EXPECT_EQ(f.text[9]->text().mid(40, 14), QStringLiteral("<b>fett</b>#x "));
   auto mitte = [&] { return f.text[9]->text().mid(2, 4).trimmed().toStdString(); };
 
+  auto taste = [](QWidget* w, int t) {
+    QKeyEvent e(QEvent::KeyPress, t, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  auto rad = [](QWidget* w, QPointF p, int distanz) {
+    QWheelEvent e(p, p, QPoint(), QPoint(0, distanz), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  };
+  auto klick = [](QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+
   struct Schritt {
     const char* was;
     std::function<void()> tun;
     std::string v;
   } schritte[] = {
-      {"Bild hoch",
-       [&] {
-         QKeyEvent t(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
-         QApplication::sendEvent(f.Edit_Hilf, &t);
-       },
-       "V24"},
-      {"Pfeil runter",
-       [&] {
-         QKeyEvent t(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-         QApplication::sendEvent(f.Edit_Hilf, &t);
-       },
-       "V25"},
-      {"Rad zum Benutzer",
-       [&] {
-         QWheelEvent r(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
-         QApplication::sendEvent(f.text[3], &r);
-       },
-       "V26"},
-      {"Rad auf dem Rollbalken",
-       [&] {
-         QWheelEvent r(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
-         QApplication::sendEvent(f.ScrollBar1, &r);
-       },
-       "V25"},
-      {"Klick auf text1",
-       [&] {
-         QMouseEvent k(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(f.text[1], &k);
-       },
-       "V17"},
-      {"Klick auf den Titel",
-       [&] {
-         QMouseEvent k(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(f.Label[1], &k);
-       },
-       "V17"},
+      {"Bild hoch", [&] { taste(f.Edit_Hilf, Qt::Key_PageUp); }, "V24"},
+      {"Pfeil runter", [&] { taste(f.Edit_Hilf, Qt::Key_Down); }, "V25"},
+      {"Rad zum Benutzer", [&] { rad(f.text[3], QPointF(50, 50), -120); }, "V26"},
+      {"Rad auf dem Rollbalken", [&] { rad(f.ScrollBar1, QPointF(5, 5), 120); }, "V25"},
+      {"Klick auf text1", [&] { klick(f.text[1]); }, "V17"},
+      {"Klick auf den Titel", [&] { klick(f.Label[1]); }, "V17"},
       {"Rollbalken auf 3", [&] { f.ScrollBar1->setValue(3); }, "V3"},
   };
   for (const auto& s : schritte) {
@@ -215,12 +186,9 @@ TEST_F(TForm7_Test, Tasten_Rad_Klicks_und_Rollbalken) {
 }
 
 TEST_F(TForm7_Test, Nach_dem_Abbruch_auf_Wunsch_und_vom_Bildschirm) {
-  test::Quelle_schreiben((ordner / "t.wbp").string(), Wissensbasis);
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
-  sp.dateiantworten = {(ordner / "t.wbp").string()};
-  fenster.Oeffnen->trigger();
-  ASSERT_TRUE(Programmdatei.offen());
+  ASSERT_NO_FATAL_FAILURE(Oeffnen(fenster));
 
   // The result screen's Datenbasis button opens it with the screen as owner.
   std::vector<std::string> besitzer;

@@ -15,6 +15,7 @@
 
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
@@ -68,21 +69,17 @@ std::vector<std::string> Saetze(const fs::path& p) {
   return r;
 }
 
-class Compilieren : public ::testing::Test {
+class Compilieren : public test::Programm_Test {
  protected:
   void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_compilieren");
+    Programm_Test::SetUp();
     ansicht.sp = &sp;
     sp.standardantwort_ja_nein = plattform::ID_YES;
   }
   void TearDown() override {
     if (fenster.Wissensbasis_offen()) fenster.SchliesenClick();
     ansicht.log.clear();
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
+    Programm_Test::TearDown();
   }
   // Writes the source and opens it as the main window does.
   void Oeffnen(const std::string& name, const std::vector<std::string>& zeilen) {
@@ -100,8 +97,6 @@ class Compilieren : public ::testing::Test {
   }
   size_t Eintraege() const { return test::Eintraege(ordner); }
 
-  skript::Skriptplattform sp;
-  fs::path ordner;
   Ansicht ansicht;
   Hauptfenster fenster{ansicht, "/opt/orvek/orvekpro"};
 };
@@ -144,7 +139,7 @@ TEST_F(Compilieren, Saetze_mit_Ziffer_ohne_Kommentare_ausser_dem_letzten) {
     }
     EXPECT_EQ(Texte(), (std::vector<std::string>{Frage, Erfolg}));
     EXPECT_EQ(sp.meldungen[0].titel, "Wissensbasis compilieren!");
-    EXPECT_EQ(sp.meldungen[0].flags, 0x1024u);
+    EXPECT_EQ(sp.meldungen[0].flags, plattform::Fragebox);
     EXPECT_EQ(sp.piepse, 0);
     EXPECT_EQ(ansicht.log, (std::vector<std::string>{"zeigen nach 1", "schliessen nach 1"}));
     // The source stays open and unchanged; no temp file is left.

@@ -232,6 +232,25 @@ TEST(Datenbasis_Massstab, Aus_der_Client_Flaeche) {
   EXPECT_EQ(Datenbasis_Massstab(50, 50), 792);
 }
 
+TEST(Skalierungsfaktor, Faelle) {
+  struct Fall {
+    int a, b, c, d;
+    double x;
+    int ergebnis;
+  };
+  const Fall faelle[] = {
+      {600, 480, 1200, 900, 0.8, 14992},  // k = 1875 reaches the height
+      {600, 480, 50, 50, 0.8, 792},       // k = 100 already reaches the width
+      {600, 480, 1200, 2000, 1.0, 19990}, // the width decides
+      {600, 480, 7000, 5000, 0.8, 80000}, // no k fits: the largest scale tried
+      {600, 480, 6000, 4800, 1.0, 99990}, // reached at k = 10000 exactly
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(::testing::Message() << f.c << "x" << f.d);
+    EXPECT_EQ(Skalierungsfaktor(f.a, f.b, f.c, f.d, f.x), f.ergebnis);
+  }
+}
+
 // ---- in a run ----
 
 namespace orvek::test {
@@ -239,28 +258,8 @@ namespace {
 
 using Datenbasis_im_Lauf = Lauf_Test;
 
-// Rule A (line 5) fires three times: the return task on line 18 goes back
-// to A until [+N] reaches 2.
-const std::vector<std::string> Schleife = {"Z ZIEL",
-                                           "F START (99) . ja",
-                                           "R INIT . ja",
-                                           "U START (99) . ja",
-                                           "R A . ja",
-                                           "U INIT (99) . ja",
-                                           "R B . ja",
-                                           "U A (99) . ja",
-                                           "U [+N] (99) < (2)",
-                                           "R B . fertig",
-                                           "U [+N] (99) \xBB (2)",
-                                           "R ZIEL . ok",
-                                           "U B (99) . fertig",
-                                           "H INIT . ja",
-                                           "M [+N] = ( (0) + (0) )",
-                                           "H B . ja",
-                                           "M [+N] = ( [+N] + (1) )",
-                                           "X B . ja",
-                                           "Y A",
-                                           "K"};
+// Rule A (line 5) fires three times: the return task goes back to A.
+const std::vector<std::string> Schleife = Ruecksprungschleife("A");
 
 TEST_F(Datenbasis_im_Lauf, Geloeschter_Haltepunkt_haelt_nur_einmal) {
   Quelle(Schleife);

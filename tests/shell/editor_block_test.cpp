@@ -22,6 +22,7 @@
 
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
 #include "shell/editor.h"
@@ -150,33 +151,13 @@ struct Modell {
 
 // ============================================================ fixture
 
-class Block_Test : public ::testing::Test {
+class Block_Test : public test::Editor_Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_block");
-    programm = (ordner / "orvekpro").string();
-    datei = (ordner / "ed.wbp").string();
-  }
   void TearDown() override {
     pwrite_bis_fehler = 0;
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    fs::remove_all(ordner);
+    Editor_Programm_Test::TearDown();
   }
 
-  void Oeffnen(const std::vector<std::string>& zeilen) {
-    test::Datei_schreiben(datei, zeilen);
-    ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-  }
-  // Lines "K 1" .. "K n".
-  static std::vector<std::string> Nummeriert(int n, const std::string& praefix = "K ") {
-    std::vector<std::string> z;
-    for (int i = 1; i <= n; ++i) z.push_back(praefix + std::to_string(i));
-    return z;
-  }
   static std::vector<std::string> Saetze(const Satzdatei& d) {
     int64_t n = 0;
     EXPECT_EQ(d.anzahl(n), 0);
@@ -209,9 +190,6 @@ class Block_Test : public ::testing::Test {
     e.Bis_1();
   }
 
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm, datei;
 };
 
 std::vector<std::string> Zeilen(std::initializer_list<int> nummern) {
@@ -982,7 +960,7 @@ TEST_F(Block_Test, Druck_abgebrochen_oder_ohne_Drucker) {
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].text, "Druckausgabe nicht m\xF6glich !");
   EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(b.gezeigt, 1);
   EXPECT_EQ(Block_Von, 0);
   EXPECT_EQ(Block_Bis, 1);

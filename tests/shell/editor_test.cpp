@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/skript/skript.h"
 #include "store/globale.h"
@@ -29,34 +30,8 @@ namespace {
 
 const std::string Fehlerhaft = "Ihre Programmzeile ist Fehlerhaft";
 
-class Editor_Test : public ::testing::Test {
+class Editor_Test : public test::Editor_Programm_Test {
  protected:
-  void SetUp() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_editor");
-    programm = (ordner / "orvekpro").string();
-    datei = (ordner / "ed.wbp").string();
-  }
-  void TearDown() override {
-    Globale_zuruecksetzen();
-    Editor_zuruecksetzen();
-    fs::remove_all(ordner);
-  }
-
-  // Writes the lines as records and opens the file as the main window does.
-  void Oeffnen(const std::vector<std::string>& zeilen,
-               Satzdatei::Modus modus = Satzdatei::Modus::Lesen_Schreiben) {
-    Datei_schreiben(datei, zeilen);
-    ASSERT_EQ(Programmdatei.oeffnen(datei, modus), 0);
-  }
-  // n comment lines "K 1" .. "K n".
-  void Oeffnen_nummeriert(int n) {
-    std::vector<std::string> z;
-    for (int i = 1; i <= n; ++i) z.push_back("K " + std::to_string(i));
-    Oeffnen(z);
-  }
   std::string Bytes() const { return test::Dateiinhalt(datei); }
   std::vector<std::string> Saetze() const {
     int64_t n = 0;
@@ -68,10 +43,6 @@ class Editor_Test : public ::testing::Test {
   std::string Letzte_Meldung() const {
     return sp.meldungen.empty() ? std::string() : sp.meldungen.back().text;
   }
-
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm, datei;
 };
 
 }  // namespace
@@ -79,7 +50,7 @@ class Editor_Test : public ::testing::Test {
 // ============================================================ opening and display
 
 TEST_F(Editor_Test, Oeffnet_an_der_Editorposition_hoechstens_auf_der_letzten_Zeile) {
-  Oeffnen_nummeriert(20);
+  Oeffnen(Nummeriert(20));
   struct Fall {
     int position, zeile;
   } faelle[] = {{0, 0}, {12, 12}, {19, 19}, {20, 19}, {5000, 19}};
@@ -95,7 +66,7 @@ TEST_F(Editor_Test, Oeffnet_an_der_Editorposition_hoechstens_auf_der_letzten_Zei
 }
 
 TEST_F(Editor_Test, Oeffnen_leert_Marken_Ablagen_und_Suchtext) {
-  Oeffnen_nummeriert(3);
+  Oeffnen(Nummeriert(3));
   Block_Von = 1;
   Block_Bis = 2;
   Ablage_2 = "A";
@@ -230,7 +201,7 @@ TEST_F(Editor_Test, Jeder_uebernehmende_Befehl_scheitert_an_einer_fehlerhaften_Z
 }
 
 TEST_F(Editor_Test, Abbruch_verwirft_die_Aenderung_und_Schliessen_loescht_den_Haltepunkt_vorher) {
-  Oeffnen_nummeriert(5);
+  Oeffnen(Nummeriert(5));
   const std::string vorher = Bytes();
   {
     Zeileneditor e(programm);
@@ -281,7 +252,7 @@ TEST_F(Editor_Test, Angenommene_Zeile_ersetzt_nur_ihren_Satz_in_Laufform) {
 }
 
 TEST_F(Editor_Test, Schreibgeschuetzte_Datei_meldet_den_Fehler_und_bleibt_wie_sie_war) {
-  Oeffnen_nummeriert(3);
+  Oeffnen(Nummeriert(3));
   Programmdatei.schliessen();
   ASSERT_EQ(Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen), 0);
   const std::string vorher = Bytes();
@@ -360,7 +331,7 @@ TEST_F(Editor_Test, Bewegungen_bleiben_in_der_Datei) {
 }
 
 TEST_F(Editor_Test, Abschnittssprung_ohne_P_Zeilen_und_mittlere_Taste) {
-  Oeffnen_nummeriert(9);
+  Oeffnen(Nummeriert(9));
   Editorposition = 4;
   Zeileneditor e(programm);
   e.Minus_1();
@@ -417,7 +388,7 @@ TEST_F(Editor_Test, Einfuegen_am_Ende_in_der_Mitte_und_in_voller_Datei) {
     ASSERT_EQ(sp.meldungen.size(), 2u);
     EXPECT_EQ(sp.meldungen[0].text, Fehlerhaft);
     EXPECT_EQ(sp.meldungen[1].text, "Datenbasis zu gro\xDF!");
-    EXPECT_EQ(sp.meldungen[1].flags, static_cast<unsigned>(plattform::MB_ICONASTERISK));
+    EXPECT_EQ(sp.meldungen[1].flags, plattform::Infobox);
     EXPECT_EQ(Bytes(), vorher);
   }
 }
@@ -457,7 +428,7 @@ TEST_F(Editor_Test, Leere_Datei_zeigt_ein_leeres_Feld_und_nimmt_Zeile_0) {
 }
 
 TEST_F(Editor_Test, Enter_im_markierten_Block_verschiebt_die_Marken_mit_dem_Text) {
-  Oeffnen_nummeriert(10);
+  Oeffnen(Nummeriert(10));
   Editorposition = 4;
   Zeileneditor e(programm);
   Block_Von = 3;
@@ -516,7 +487,7 @@ TEST_F(Editor_Test, Wege_hinaus_und_Haltepunkte) {
       ASSERT_EQ(sp.meldungen.size(), 1u) << wo;
       EXPECT_EQ(sp.meldungen[0].text, "Kein zul\xE4ssiger Haltepunkt !");
       EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-      EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+      EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
     }
   }
   // The accepted edit on the way out reached the file.
@@ -653,7 +624,7 @@ TEST_F(Editor_Test, Suchen_und_Weitersuchen) {
   EXPECT_TRUE(sp.meldungen.empty());
   e.Weitersuchen();
   EXPECT_EQ(Letzte_Meldung(), "Keine weiteren Eintr\xE4ge vorhanden !");
-  EXPECT_EQ(sp.meldungen.back().flags, static_cast<unsigned>(plattform::MB_ICONASTERISK));
+  EXPECT_EQ(sp.meldungen.back().flags, plattform::Infobox);
   EXPECT_EQ(sp.piepse, 1);
   EXPECT_EQ(Aktuelle_Zeile, 5);
   // Still on the last hit's line: that line again from column 1.
@@ -771,7 +742,7 @@ TEST_F(Editor_Test, Hilfe_oeffnet_das_Dokument_neben_dem_Programm) {
   ASSERT_EQ(sp.meldungen.size(), 2u);
   EXPECT_EQ(sp.meldungen[1].text, "Hilfedatei konnte nicht aufgerufen werden !");
   EXPECT_EQ(sp.meldungen[1].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[1].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[1].flags, plattform::Warnbox);
   sp.desktop_ergebnis = false;
   e.Hilfe(Hilfeknopf::Allgemein);
   EXPECT_EQ(Letzte_Meldung(), "Hilfedatei konnte nicht aufgerufen werden !");

@@ -19,6 +19,7 @@
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 using namespace orvek;
@@ -54,25 +55,29 @@ struct Ansicht : Hauptansicht {
   void Schliessen() override { log.push_back("schliessen"); }
 };
 
-class Hauptfenster_Test : public ::testing::Test {
+class Hauptfenster_Test : public test::Programm_Test {
  protected:
   void SetUp() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    ordner = test::Neuer_Ordner("orvek_haupt");
+    Programm_Test::SetUp();
     fs::create_directories(ordner / "bin");
     fs::create_directories(ordner / "daten");
     programm = (ordner / "bin" / "orvekpro").string();
   }
-  void TearDown() override {
-    Globale_zuruecksetzen();
-    Modulart = 1;
-    fs::remove_all(ordner);
+
+  // Chooses `datei` in the open dialog of h.
+  void Waehlen(Hauptfenster& h, const fs::path& datei) {
+    sp.dateiantworten = {datei.string()};
+    h.OeffnenClick();
+  }
+  // Writes a knowledge base into the data folder and opens it in h.
+  fs::path Oeffnen(Hauptfenster& h, const std::string& name,
+                   std::initializer_list<std::string> zeilen) {
+    const fs::path datei = ordner / "daten" / name;
+    Datei_schreiben(datei, zeilen);
+    Waehlen(h, datei);
+    return datei;
   }
 
-  skript::Skriptplattform sp;
-  fs::path ordner;
-  std::string programm;
   Ansicht ansicht;
 };
 
@@ -227,19 +232,16 @@ TEST_F(Hauptfenster_Test, Oeffnen_vergleicht_die_Endung_gross_geschrieben) {
   h.Laden();
   h.Anzeigen();
 
-  sp.dateiantworten = {(ordner / "daten" / "lauf.WBB").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "lauf.WBB");
   EXPECT_FALSE(h.Wissensbasis_offen());
   EXPECT_EQ(Meldungstext(sp), "Falsche Programmextention !");
 
-  sp.dateiantworten = {(ordner / "daten" / "fehlt.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "fehlt.wbp");
   EXPECT_FALSE(h.Wissensbasis_offen());
   EXPECT_EQ(Meldungstext(sp), "Name der Wissensbasis unkorrekt !");
   EXPECT_EQ(sp.piepse, 2);
 
-  sp.dateiantworten = {(ordner / "daten" / "test.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "test.wbp");
   ASSERT_TRUE(h.Wissensbasis_offen());
   EXPECT_TRUE(Programmdatei.beschreibbar());
   EXPECT_EQ(ansicht.titel, "Expertensystem Orvek V 16.00 - test.wbp  [Programmiermodul]");
@@ -268,8 +270,7 @@ TEST_F(Hauptfenster_Test, Schliessen_des_Fensters_fragt_bei_offener_Datei) {
   EXPECT_TRUE(h.CanClose());
   EXPECT_TRUE(sp.meldungen.empty());
 
-  sp.dateiantworten = {(ordner / "daten" / "test.wbp").string()};
-  h.OeffnenClick();
+  Waehlen(h, ordner / "daten" / "test.wbp");
   sp.Antwort_fuer("Best\xE4tigung", plattform::ID_NO);
   EXPECT_FALSE(h.CanClose());
   ASSERT_EQ(sp.meldungen.size(), 1u);
@@ -291,7 +292,7 @@ TEST_F(Hauptfenster_Test, Hilfe_oeffnet_liesmich_neben_dem_Programm) {
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].text, "Hilfedatei konnte nicht aufgerufen werden !");
   EXPECT_EQ(sp.meldungen[0].titel, "Fehlermeldung");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_TRUE(sp.geoeffnet.empty());
 
   std::ofstream(ordner / "bin" / "liesmich.pdf") << "%PDF-1.4\n";
@@ -311,12 +312,9 @@ TEST_F(Hauptfenster_Test, Hilfe_oeffnet_liesmich_neben_dem_Programm) {
 }
 
 TEST_F(Hauptfenster_Test, Starten_laedt_laeuft_versteckt_und_oeffnet_wieder) {
-  const fs::path datei = ordner / "daten" / "lauf.wbp";
-  Datei_schreiben(datei, {"K eins", "K zwei", "K drei"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "lauf.wbp", {"K eins", "K zwei", "K drei"});
   ASSERT_TRUE(h.Wissensbasis_offen());
 
   int laeufe = 0;
@@ -364,12 +362,9 @@ TEST_F(Hauptfenster_Test, Lauf_einer_relativ_genannten_Datei_kennt_ihren_absolut
 }
 
 TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
-  const fs::path datei = ordner / "daten" / "weg.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "weg.wbp", {"K"});
   ansicht.lauf = [&] {
     fs::remove(datei);
     Neustart = true;  // no second run on a file that is gone
@@ -387,14 +382,11 @@ TEST_F(Hauptfenster_Test, Lauf_der_seine_Datei_loescht_schliesst_sie) {
 }
 
 TEST_F(Hauptfenster_Test, Bearbeiten_startet_auf_Anforderung_und_oeffnet_den_Editor_wieder) {
-  const fs::path datei = ordner / "daten" / "ed.wbp";
-  Datei_schreiben(datei, {"K eins", "K zwei"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
   h.BearbeitenClick();  // nothing open: no editor
   EXPECT_TRUE(ansicht.log.empty());
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "ed.wbp", {"K eins", "K zwei"});
   int oeffnungen = 0;
   ansicht.editor = [&] {
     // Each editor opens with no start request; the first two ask for a run.
@@ -411,12 +403,9 @@ TEST_F(Hauptfenster_Test, Bearbeiten_startet_auf_Anforderung_und_oeffnet_den_Edi
 }
 
 TEST_F(Hauptfenster_Test, Bearbeiten_endet_wenn_die_Datei_nach_dem_Lauf_fehlt) {
-  const fs::path datei = ordner / "daten" / "weg.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  const fs::path datei = Oeffnen(h, "weg.wbp", {"K"});
   ansicht.editor = [&] {
     Haltezeile = 1;
     Startanforderung = true;
@@ -430,12 +419,9 @@ TEST_F(Hauptfenster_Test, Bearbeiten_endet_wenn_die_Datei_nach_dem_Lauf_fehlt) {
 }
 
 TEST_F(Hauptfenster_Test, Schliessen_loescht_den_Haltepunkt) {
-  const fs::path datei = ordner / "daten" / "h.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "h.wbp", {"K"});
   Haltezeile = 5;
   Editorposition = 3;
   h.SchliesenClick();
@@ -444,19 +430,16 @@ TEST_F(Hauptfenster_Test, Schliessen_loescht_den_Haltepunkt) {
 }
 
 TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {
-  const fs::path datei = ordner / "daten" / "gross.wbp";
-  Datei_schreiben(datei, {"K 1", "K 2", "K 3", "K 4"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
   EXPECT_EQ(Max_Zeilen, Zeilenlimit);
   Max_Zeilen = 3;
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "gross.wbp", {"K 1", "K 2", "K 3", "K 4"});
   h.StartenClick();
   EXPECT_TRUE(ansicht.log.empty());
   ASSERT_EQ(sp.meldungen.size(), 1u);
   EXPECT_EQ(sp.meldungen[0].titel, "Wissensbasis zu gro\xDF");
-  EXPECT_EQ(sp.meldungen[0].flags, 0x1030u);
+  EXPECT_EQ(sp.meldungen[0].flags, plattform::Warnbox);
   EXPECT_EQ(sp.piepse, 1);
   // The file stays open and can be started once it fits.
   EXPECT_TRUE(h.Wissensbasis_offen());
@@ -467,12 +450,9 @@ TEST_F(Hauptfenster_Test, Zu_grosse_Wissensbasis_wird_nicht_gestartet) {
 }
 
 TEST_F(Hauptfenster_Test, Fehler_im_Lauf_beendet_das_Programm_nicht) {
-  const fs::path datei = ordner / "daten" / "lauf.wbp";
-  Datei_schreiben(datei, {"K"});
   Hauptfenster h(ansicht, programm);
   h.Laden();
-  sp.dateiantworten = {datei.string()};
-  h.OeffnenClick();
+  Oeffnen(h, "lauf.wbp", {"K"});
   ansicht.lauf = [] {
     Neustart = true;
     throw std::runtime_error("kaputt");

@@ -40,6 +40,8 @@ namespace orvek::qt {
 
 namespace {
 
+// ---- colours, commands and their pictures -----------------------------------
+
 const QColor Farbe_BtnFace(0xF0, 0xF0, 0xF0);
 const QColor Farbe_Aqua(0x00, 0xFF, 0xFF);
 
@@ -119,6 +121,8 @@ QIcon Gezeichnetes_Symbol(Befehl b) {
   return QIcon(bild);
 }
 
+// ---- fonts and styles scaled to the screen ----------------------------------
+
 QFont Bildschirmschrift(int M) {
   QFont f(QStringLiteral("Liberation Mono"));
   f.setStyleHint(QFont::Monospace);
@@ -162,6 +166,8 @@ QStyle* Stil_fuer(int M) {
   if (!stil) stil = new Skalierter_Stil(M);
   return stil;
 }
+
+// ---- controls: background, memo text, pictures ------------------------------
 
 void Hintergrund(QWidget* w, const QColor& farbe) {
   QPalette p = w->palette();
@@ -231,6 +237,8 @@ QPixmap Bild_laden(const std::string& pfad, QSize groesse, bool& lesbar) {
 
 }  // namespace
 
+// ---- showing a screen -------------------------------------------------------
+
 int Bildschirm_anzeigen(QWidget* besitzer) {
   TForm6 fenster(besitzer);
   QEventLoop schleife;
@@ -241,6 +249,8 @@ int Bildschirm_anzeigen(QWidget* besitzer) {
   schleife.exec();
   return Taste;
 }
+
+// ---- building the window from the screen model ------------------------------
 
 namespace {
 Bildschirm::Umfeld Umfeld_ermitteln() {
@@ -507,6 +517,8 @@ void TForm6::Tabfolge_setzen() {
   if (modell_.Edit[1].sichtbar) edit_[1]->setFocus(Qt::OtherFocusReason);
 }
 
+// ---- buttons and menu commands ----------------------------------------------
+
 void TForm6::Uebernehmen() {
   for (int k = 1; k <= Anzahl_Edit; ++k) modell_.Edit[k].text = aus_qstring(edit_[k]->text());
   for (int k = 1; k <= Anzahl_Memo; ++k)
@@ -536,8 +548,7 @@ void TForm6::AbbruchClick() {
 void TForm6::DruckenClick() {
   if (!Bild_drucken(centralWidget()->grab().toImage()))
     plattform::dialoge().Meldung(plattform::Druck_nicht_moeglich, "Fehlermeldung",
-                                 plattform::MB_OK | plattform::MB_ICONEXCLAMATION |
-                                     plattform::MB_SYSTEMMODAL);
+                                 plattform::Warnbox);
   Focus_Setzen();
 }
 
@@ -573,6 +584,8 @@ void TForm6::Video_Sound() {
   modell_.Video_Sound();
   spielt_ = false;
 }
+
+// ---- focus, closing and keys ------------------------------------------------
 
 void TForm6::Focus_Setzen() {
   if (modell_.Fokus_auf_S1()) schalter_[1]->setFocus(Qt::OtherFocusReason);

@@ -139,7 +139,7 @@ void TForm1::Sicher(const std::function<void()>& befehl) {
     befehl();
   } catch (const std::exception& e) {
     plattform::dialoge().Meldung(std::string("Interner Fehler: ") + e.what(), "Fehlermeldung",
-                                 0x1030);
+                                 plattform::Warnbox);
   }
 }
 

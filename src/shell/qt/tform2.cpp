@@ -258,7 +258,7 @@ void TForm2::Befehl(const std::function<void()>& befehl) {
     befehl();
   } catch (const std::exception& e) {
     plattform::dialoge().Meldung(std::string("Interner Fehler: ") + e.what(), "Fehlermeldung",
-                                 0x1030);
+                                 plattform::Warnbox);
   }
   if (logik_.Beendet()) {
     fertig_ = true;

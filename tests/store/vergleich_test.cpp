@@ -1,7 +1,9 @@
+#include "store/vergleich.h"
+
 #include <gtest/gtest.h>
 
 #include "store/globale.h"
-#include "store/hilfen.h"
+#include "store/text.h"
 #include "store/variablen.h"
 #include "store/zahl.h"
 #include "wb_hilfe.h"
@@ -82,24 +84,5 @@ TEST_F(Aehnlichkeit_Test, Faelle) {
     Eintraege_kuerzen(Variablen_Basis + 1);
     Gewichte(f.w1, f.w2);
     EXPECT_NEAR(Aehnlichkeit(f.a, f.b), f.ergebnis, 1e-9);
-  }
-}
-
-TEST(Skalierungsfaktor, Faelle) {
-  struct Fall {
-    int a, b, c, d;
-    double x;
-    int ergebnis;
-  };
-  const Fall faelle[] = {
-      {600, 480, 1200, 900, 0.8, 14992},  // k = 1875 reaches the height
-      {600, 480, 50, 50, 0.8, 792},       // k = 100 already reaches the width
-      {600, 480, 1200, 2000, 1.0, 19990}, // the width decides
-      {600, 480, 7000, 5000, 0.8, 80000}, // no k fits: the largest scale tried
-      {600, 480, 6000, 4800, 1.0, 99990}, // reached at k = 10000 exactly
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(::testing::Message() << f.c << "x" << f.d);
-    EXPECT_EQ(Skalierungsfaktor(f.a, f.b, f.c, f.d, f.x), f.ergebnis);
   }
 }

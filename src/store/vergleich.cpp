@@ -1,12 +1,10 @@
-#include "store/hilfen.h"
+#include "store/vergleich.h"
 
-#include <cstdint>
 #include <vector>
 
 #include "store/globale.h"
 #include "store/text.h"
 #include "store/variablen.h"
-#include "store/zahl.h"
 
 namespace orvek {
 
@@ -48,16 +46,6 @@ double Aehnlichkeit(std::string_view A, std::string_view B) {
   if (w1 < 0 || w2 < 0 || w1 + w2 > 1.0 + 1e-9) return 0.0;
   const double la = static_cast<double>(a.size()), lb = static_cast<double>(b.size());
   return w1 * (100.0 * static_cast<double>(abgedeckt) / la) + w2 * (100.0 * la / lb);
-}
-
-int Skalierungsfaktor(int A, int B, int C, int D, double X) {
-  for (int64_t k = 100; k <= 10000; ++k) {
-    if (static_cast<double>(int64_t{A} * k) / 1000.0 >= C ||
-        static_cast<double>(int64_t{B} * k) / 1000.0 >= D)
-      return static_cast<int>(Runden_ganz(static_cast<double>(k - 1) * 10.0 * X));
-  }
-  // The box fits even at ten times its size: the largest scale tried.
-  return static_cast<int>(Runden_ganz(10000.0 * 10.0 * X));
 }
 
 }  // namespace orvek
