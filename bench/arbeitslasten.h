@@ -6,8 +6,10 @@
 //   Kette:  the goal needs S1, S_k needs S_k+1, the last the fact START.
 //   Baum:   the goal needs S1, S_k needs S_2k and S_2k+1; past N a leaf is
 //           a fact of its own (L_k).
-//   Breit:  one goal, one value per rule from two or three facts of its own;
-//           every fourth rule needs a fact that holds "nein" and fails.
+//   Breit:  one goal, one value per rule from one or two facts of its own
+//           (four lines a rule, so that 100000 rules stay within the line
+//           limit); every fourth rule needs a fact that holds "nein" and
+//           fails.
 //   Ketten: the goal needs H1, H_j needs the head of chain j and H_j+1; a
 //           chain is Ketten_Glieder links, each needing the next and a fact
 //           of its own. N links in all; the goal stack stays below 1000.
@@ -98,11 +100,9 @@ inline Basis Aufbauen(Art art, long n) {
         Regel r{"ZIEL", "W" + N(k), {{"FA" + N(k), Gewicht(k, 20, 31)}}};
         b.fakten.push_back({"FA" + N(k), "ja"});
         if (k % 2 == 0) {
-          r.bedingungen.push_back({"FB" + N(k), Gewicht(3 * k, 10, 29)});
-          b.fakten.push_back({"FB" + N(k), "ja"});
+          r.bedingungen.push_back({"FB" + N(k), Gewicht(3 * k, 15, 37)});
+          b.fakten.push_back({"FB" + N(k), k % 4 == 0 ? "nein" : "ja"});
         }
-        r.bedingungen.push_back({"FC" + N(k), Gewicht(5 * k, 15, 37)});
-        b.fakten.push_back({"FC" + N(k), k % 4 == 0 ? "nein" : "ja"});
         b.regeln.push_back(std::move(r));
       }
       break;

@@ -16,10 +16,10 @@ TEST(Arbeitslasten, Anteil_rundet_halbe_zur_geraden_Zahl_und_nimmt_99_als_100) {
 
 TEST(Arbeitslasten, Breit_hat_eigene_Fakten_und_verschiedene_Sicherheiten) {
   EXPECT_EQ(last::Ergebnis(last::Art::Breit, 7),
-            (std::vector<std::string>{"W1 41", "W2 63", "W3 53", "W5 65", "W6 99", "W7 77"}));
+            (std::vector<std::string>{"W1 21", "W2 43", "W3 23", "W5 25", "W6 59", "W7 27"}));
   const std::vector<std::string> q = last::Quelle(last::Art::Breit, 8);
   EXPECT_EQ(std::count(q.begin(), q.end(), "F FA8 (99) . ja"), 1);
-  EXPECT_EQ(std::count(q.begin(), q.end(), "F FC8 (99) . nein"), 1);
+  EXPECT_EQ(std::count(q.begin(), q.end(), "F FB8 (99) . nein"), 1);
 }
 
 struct Fall {
