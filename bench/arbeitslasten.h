@@ -17,7 +17,6 @@
 // Facts hold with certainty 99; the weights vary from rule to rule (except
 // in Kette), so the derived certainties do too.
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <utility>
