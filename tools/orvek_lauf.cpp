@@ -4,7 +4,7 @@
 // answered "Nein"; message boxes go to the error output.
 //   orvek_lauf [--ohne-indizes] datei.WBP
 // Also writes the generated knowledge bases of the benchmarks:
-//   orvek_lauf --erzeugen kette|baum|breit N ziel.WBP [ziel.clp]
+//   orvek_lauf --erzeugen kette|baum|breit|ketten N ziel.WBP [ziel.clp [ziel.pl]]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,10 +54,21 @@ class Ohne_Fenster : public Laufumgebung {
   }
 };
 
+// Writes `text` to the file `name`; false after a message when it fails.
+bool Text_schreiben(const char* name, const std::string& text) {
+  std::ofstream datei(name, std::ios::binary);
+  datei << text;
+  if (datei.flush()) return true;
+  std::fprintf(stderr, "%s: nicht geschrieben\n", name);
+  return false;
+}
+
 int Erzeugen(int argc, char** argv) {
   last::Art art;
-  if (argc < 5 || !last::Art_lesen(argv[2], art)) {
-    std::fprintf(stderr, "Aufruf: %s --erzeugen kette|baum|breit N ziel.WBP [ziel.clp]\n", argv[0]);
+  if (argc < 5 || argc > 7 || !last::Art_lesen(argv[2], art)) {
+    std::fprintf(stderr,
+                 "Aufruf: %s --erzeugen kette|baum|breit|ketten N ziel.WBP [ziel.clp [ziel.pl]]\n",
+                 argv[0]);
     return 2;
   }
   const long n = std::atol(argv[3]);
@@ -77,14 +88,8 @@ int Erzeugen(int argc, char** argv) {
     std::fprintf(stderr, "%s: nicht geschrieben (Fehler %d)\n", argv[4], fehler);
     return 1;
   }
-  if (argc > 5) {
-    std::ofstream clp(argv[5], std::ios::binary);
-    clp << last::Clips(art, n);
-    if (!clp.flush()) {
-      std::fprintf(stderr, "%s: nicht geschrieben\n", argv[5]);
-      return 1;
-    }
-  }
+  if (argc > 5 && !Text_schreiben(argv[5], last::Clips(art, n))) return 1;
+  if (argc > 6 && !Text_schreiben(argv[6], last::Prolog(art, n))) return 1;
   return 0;
 }
 
