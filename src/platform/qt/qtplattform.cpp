@@ -15,6 +15,7 @@
 
 #include "platform/qt/druckeinrichtung.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/vektorregister.h"
 
 namespace orvek::qt {
 
@@ -144,6 +145,8 @@ void Qtplattform::Sanduhr() {
     QApplication::changeOverrideCursor(Qt::WaitCursor);
   else
     QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Long work follows.
+  Vektorregister_freigeben();
 }
 
 void Qtplattform::Pfeil() {
@@ -153,11 +156,14 @@ void Qtplattform::Pfeil() {
 void Qtplattform::Eine_verarbeiten() {
   // A run calls this once per rule: the event loop runs at most every few
   // milliseconds, which keeps the abort button as quick as before without
-  // spending most of a large run in it.
+  // spending most of a large run in it. Whatever window work happened since
+  // the last call, the next rule runs with clear vector registers.
   using namespace std::chrono;
+  Vektorregister_freigeben();
   const auto jetzt = steady_clock::now();
   if (jetzt - letzte_verarbeitung_ < milliseconds(Pumpenabstand_ms)) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  Vektorregister_freigeben();
   letzte_verarbeitung_ = steady_clock::now();
 }
 

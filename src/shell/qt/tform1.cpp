@@ -14,6 +14,7 @@
 #include "interpreter/qt/laufenster.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/vektorregister.h"
 #include "shell/qt/aboutbox.h"
 #include "shell/qt/tform2.h"
 #include "shell/qt/tform3.h"
@@ -135,6 +136,8 @@ QAction* TForm1::Befehl(const QString& text, const QKeySequence& taste,
 }
 
 void TForm1::Sicher(const std::function<void()>& befehl) {
+  // The command may load and run a knowledge base.
+  Vektorregister_freigeben();
   try {
     befehl();
   } catch (const std::exception& e) {
