@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compares the CPU time of the user module (build/orvek, windows on a
+# Compares the CPU time of the user module (build/bin/orvek, windows on a
 # private Xvfb display) with the headless runner (build/orvek_lauf) on the
 # same run file, the generated tree of N rules (bench/arbeitslasten.h,
 # default 100000). The user module runs the file beside it without asking
@@ -33,7 +33,7 @@ takt=$(getconf CLK_TCK)
 # One folder per run file: the program and its run file ("orvek.WBB").
 for groesse in gross klein; do
   mkdir -p "$ordner/$groesse"
-  cp build/orvek "$ordner/$groesse/orvek"
+  cp build/bin/orvek "$ordner/$groesse/orvek"
 done
 build/orvek_lauf --erzeugen baum "$n" "$ordner/gross/orvek.WBB"
 build/orvek_lauf --erzeugen baum 1 "$ordner/klein/orvek.WBB"
