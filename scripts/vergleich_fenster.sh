@@ -3,10 +3,12 @@
 # private Xvfb display) with the headless runner (build/orvek_lauf) on the
 # same run file, the generated tree of N rules (bench/arbeitslasten.h,
 # default 100000). The user module runs the file beside it without asking
-# and then waits at its result screen: its CPU time (utime + stime of
-# /proc/PID/stat, every thread) is read once it sleeps and has stopped
-# rising for a second; then it is ended. The runner's CPU time comes from
-# the kernel's accounting of the child (getrusage, to the millisecond).
+# and then waits at its result screen: its CPU time is read once it sleeps
+# and its utime + stime (/proc/PID/stat, every thread) have stopped rising
+# for a second, to the nanosecond from the scheduler's account of each
+# thread (/proc/PID/task/*/schedstat); then it is ended. The runner's CPU
+# time comes from the kernel's accounting of the child (getrusage, to the
+# millisecond).
 # Each program's time on a one-rule tree (its start-up) is taken off, in the
 # same round. Rounds alternate the order of the two programs; the table
 # gives the medians and the median of the per-round ratios.
@@ -56,7 +58,7 @@ fi
 
 # CPU seconds of the user module until it waits at its result screen.
 fenster_cpu() {  # folder
-  local xdg pid stat zustand t vorher=-1 ruhig=0
+  local xdg pid stat zustand t ns vorher=-1 ruhig=0
   xdg=$(mktemp -d "$ordner/xdg.XXXXXX")
   chmod 700 "$xdg"
   env "${anzeige[@]}" XDG_RUNTIME_DIR="$xdg" "$1/orvek" >/dev/null 2>&1 &
@@ -71,11 +73,15 @@ fenster_cpu() {  # folder
     vorher=$t
     [ "$ruhig" -ge 20 ] && break
   done
+  # The scheduler's nanoseconds of the threads alive now; the clock ticks
+  # above count those that ended too, but only to 1/CLK_TCK: the larger.
+  ns=$(cat "/proc/$pid/task/"*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }')
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   rm -rf "$xdg"
   [ "$ruhig" -ge 20 ] || { echo "orvek wartet nicht am Ergebnis" >&2; exit 1; }
-  awk -v t="$t" -v hz="$takt" 'BEGIN { printf "%.3f\n", t / hz }'
+  awk -v t="$t" -v hz="$takt" -v ns="${ns:-0}" \
+    'BEGIN { a = t / hz; b = ns / 1e9; printf "%.3f\n", b > a ? b : a }'
 }
 
 lauf_cpu() {  # run file
