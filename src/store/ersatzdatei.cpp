@@ -12,9 +12,7 @@
 
 namespace orvek {
 
-namespace {
-
-std::string Ordner(const std::string& pfad) {
+std::string Ordner_oder_punkt(const std::string& pfad) {
   const size_t s = pfad.find_last_of('/');
   if (s == std::string::npos) return ".";
   if (s == 0) return "/";
@@ -22,11 +20,13 @@ std::string Ordner(const std::string& pfad) {
 }
 
 void Ordner_sichern(const std::string& ordner) {
-  int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
 }
+
+namespace {
 
 bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
   int64_t ab = 0;
@@ -112,7 +112,7 @@ std::string Verweis_aufloesen(const std::string& pfad) {
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
     if (n <= 0 || static_cast<size_t>(n) >= puffer.size()) return p;
     std::string ziel(puffer.data(), static_cast<size_t>(n));
-    p = ziel.front() == '/' ? ziel : Ordner(p) + "/" + ziel;
+    p = ziel.front() == '/' ? ziel : Ordner_oder_punkt(p) + "/" + ziel;
   }
   return p;
 }
@@ -127,7 +127,7 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   if (vorhanden && !S_ISREG(alt.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
   const size_t s = ziel_.find_last_of('/');
   const std::string name = s == std::string::npos ? ziel_ : ziel_.substr(s + 1);
-  std::string muster = Ordner(ziel_) + "/." + name + ".XXXXXX";
+  std::string muster = Ordner_oder_punkt(ziel_) + "/." + name + ".XXXXXX";
   int fd = ::mkostemp(muster.data(), O_CLOEXEC);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
   fd_ = fd;
@@ -198,7 +198,7 @@ int Ersatzdatei::abschliessen() {
     return ergebnis;
   }
   temp_.clear();
-  Ordner_sichern(Ordner(ziel_));
+  Ordner_sichern(Ordner_oder_punkt(ziel_));
   return EA_OK;
 }
 

@@ -65,6 +65,13 @@ struct Satzaenderung {
 // it was; afterwards `datei` is open on the new content.
 int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
+// The folder of a native path: "." for a bare name, "/" at the root.
+std::string Ordner_oder_punkt(const std::string& pfad);
+
+// Puts a folder's entries (after a rename or an unlink in it) on the disk;
+// a folder that cannot be opened is passed over.
+void Ordner_sichern(const std::string& ordner);
+
 // The file a path names with its symbolic links followed (also a link
 // whose target does not exist yet); the path itself when it is no link.
 std::string Verweis_aufloesen(const std::string& pfad);
