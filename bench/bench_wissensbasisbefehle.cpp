@@ -21,6 +21,7 @@
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
+#include "wissensbasis_laden.h"
 
 namespace {
 
@@ -74,20 +75,11 @@ struct Programm {
     const std::string prog = (Ordner() / "PROG.WBP").string();
     {
       Satzdatei d;
-      std::string r;
-      std::vector<std::string> z;
-      for (const char* q : {"K", w_zeile.c_str(), "K"}) {
-        Zeile_pruefen(q, r);
-        if (Fehler_Code != 0) std::abort();
-        z.push_back(r);
-      }
+      const std::vector<std::string> z = {bench::Pruefen("K"), bench::Pruefen(w_zeile),
+                                          bench::Pruefen("K")};
       if (d.erstellen(prog) != 0 || d.anhaengen(z) != 0) std::abort();
     }
-    Programmdatei.oeffnen(prog, Satzdatei::Modus::Lesen);
-    Max_Zeilen = Zeilenlimit;
-    Wissensbasis_laden();
-    Programmdatei.schliessen();
-    Folgedatei = prog;
+    bench::Laden(prog);
     Letzte_Programmzeile = Variablen_Basis = Letzter_Eintrag;
     lauf = std::make_unique<TForm5>(umgebung);
     Setzen("DATEI", datei);
