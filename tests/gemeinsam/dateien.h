@@ -52,11 +52,12 @@ inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
 
 // A new empty folder in /dev/shm when that is another file system than the
 // one `hier` lies on; empty when it is not (nothing to test there).
-inline std::filesystem::path Ordner_auf_anderem_Dateisystem(const std::filesystem::path& hier) {
+inline std::filesystem::path Ordner_auf_anderem_Dateisystem(const std::filesystem::path& hier,
+                                                            const std::string& praefix) {
   struct stat h {}, d {};
   if (::stat(hier.c_str(), &h) != 0 || ::stat("/dev/shm", &d) != 0 || h.st_dev == d.st_dev)
     return {};
-  std::string muster = "/dev/shm/orvek_XXXXXX";
+  std::string muster = "/dev/shm/" + praefix + "_XXXXXX";
   if (!::mkdtemp(muster.data())) {
     ADD_FAILURE() << muster;
     return {};

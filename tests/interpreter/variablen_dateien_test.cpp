@@ -257,7 +257,8 @@ TEST_F(Dateibefehle, U_ersetzt_nie_und_benennt_nur_im_Fall_um) {
 }
 
 TEST_F(Dateibefehle, U_auf_ein_anderes_Dateisystem) {
-  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner);
+  // Short: a J literal holds 30 columns.
+  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner, "oj");
   if (shm.empty()) GTEST_SKIP() << "/dev/shm is no other file system here";
   Bytes_schreiben(ordner / "a.txt", Muster(20000));
   Bytes_schreiben(shm / "belegt.txt", "B");

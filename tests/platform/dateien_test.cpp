@@ -171,7 +171,7 @@ TEST_F(Dateien_Test, Verschieben_ersetzt_nie) {
 }
 
 TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
-  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner);
+  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner, "orvek_dateien");
   if (shm.empty()) GTEST_SKIP() << "/dev/shm is no other file system here";
   Bytes_schreiben(ordner / "brief.txt", Muster(10000));
   fs::permissions(ordner / "brief.txt", fs::perms(0600));
