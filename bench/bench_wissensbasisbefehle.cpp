@@ -175,11 +175,17 @@ void Eine_Zeile_dazu(benchmark::State& state, const char* code, int wohin) {
 
 // A comment line inserted before the first record (1010 at 1).
 void BM_Einfuegen_am_Anfang(benchmark::State& state) { Eine_Zeile_dazu(state, "1010", 0); }
-BENCHMARK(BM_Einfuegen_am_Anfang)->Arg(100000)->Arg(Saetze)->Unit(benchmark::kMillisecond);
+// A fixed number of iterations: taking the line out again costs more than
+// the measured step.
+BENCHMARK(BM_Einfuegen_am_Anfang)
+    ->Arg(100000)
+    ->Arg(Saetze)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 // One checked line appended (1025).
 void BM_Anhaengen(benchmark::State& state) { Eine_Zeile_dazu(state, "1025", -1); }
-BENCHMARK(BM_Anhaengen)->Arg(100000)->Arg(Saetze)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anhaengen)->Arg(100000)->Arg(Saetze)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_Definition_ersetzen(benchmark::State& state) {
   Datei_erzeugen("ERSETZEN.WBP", Saetze);
