@@ -158,13 +158,14 @@ void Eine_Zeile_dazu(benchmark::State& state, const char* code, int wohin) {
   Programm p(std::string("W DATEI (") + code + ") (1)", "eine.wbp");
   Programm::Setzen("++WB_SCHREIBEN", "k neu");
   const int64_t nr = wohin < 0 ? n - 1 : wohin;
+  const std::string neue_zeile = wohin < 0 ? "K neu" : "K";
   for (auto _ : state) {
     p.Schreiben();
     state.PauseTiming();
     Programm::Nr(1);
     Satzdatei d;
     d.oeffnen((Ordner() / "EINE.WBP").string(), Satzdatei::Modus::Lesen_Schreiben);
-    if (d.anzahl_pruefen() != n || Rechts_kuerzen(d.lesen_pruefen(nr)) != (wohin < 0 ? "K neu" : "K") ||
+    if (d.anzahl_pruefen() != n || Rechts_kuerzen(d.lesen_pruefen(nr)) != neue_zeile ||
         Saetze_aendern(d, {{nr, 1, {}}}) != 0)
       state.SkipWithError("the new line went wrong");
     state.ResumeTiming();
@@ -183,7 +184,8 @@ BENCHMARK(BM_Einfuegen_am_Anfang)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
-// One checked line appended (1025).
+// One checked line appended (1025): a rebuild too, so that a kill cannot
+// leave half of it.
 void BM_Anhaengen(benchmark::State& state) { Eine_Zeile_dazu(state, "1025", -1); }
 BENCHMARK(BM_Anhaengen)->Arg(100000)->Arg(Saetze)->Iterations(40)->Unit(benchmark::kMillisecond);
 
