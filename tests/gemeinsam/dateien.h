@@ -50,6 +50,15 @@ inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
   return ordner ? std::filesystem::path(ordner) : std::filesystem::path();
 }
 
+// What deleting a file must tell apart, in `ordner`: a writable file
+// "weg.txt", a read-only file "nurlesen.txt" and a folder "ordner".
+inline void Loeschfaelle_anlegen(const std::filesystem::path& ordner) {
+  Bytes_schreiben(ordner / "weg.txt", "x");
+  Bytes_schreiben(ordner / "nurlesen.txt", "x");
+  std::filesystem::permissions(ordner / "nurlesen.txt", std::filesystem::perms(0444));
+  std::filesystem::create_directory(ordner / "ordner");
+}
+
 // A new empty folder in /dev/shm when that is another file system than the
 // one `hier` lies on; empty when it is not (nothing to test there).
 inline std::filesystem::path Ordner_auf_anderem_Dateisystem(const std::filesystem::path& hier,

@@ -273,10 +273,7 @@ TEST_F(Dateibefehle, U_auf_ein_anderes_Dateisystem) {
 }
 
 TEST_F(Dateibefehle, Oe_loescht_nur_beschreibbare_Dateien) {
-  Bytes_schreiben(ordner / "weg.txt", "x");
-  Bytes_schreiben(ordner / "nurlesen.txt", "x");
-  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
-  fs::create_directory(ordner / "ordner");
+  Loeschfaelle_anlegen(ordner);
   Bytes_schreiben(koeder / "koeder.txt", "x");
   struct Fall {
     std::string name;

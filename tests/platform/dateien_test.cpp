@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using test::Bytes_schreiben;
 using test::Dateiinhalt;
 using test::Eintragsnamen;
+using test::Loeschfaelle_anlegen;
 using test::Ordner_auf_anderem_Dateisystem;
 
 namespace {
@@ -193,10 +194,7 @@ TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
 // ---- delete ----
 
 TEST_F(Dateien_Test, Loeschen_nur_beschreibbare_Dateien) {
-  Bytes_schreiben(ordner / "weg.txt", "x");
-  Bytes_schreiben(ordner / "nurlesen.txt", "x");
-  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
-  fs::create_directory(ordner / "ordner");
+  Loeschfaelle_anlegen(ordner);
   fs::create_directory_symlink("ordner", ordner / "ordnerverweis");
   fs::create_symlink("weg.txt", ordner / "dateiverweis");
   EXPECT_TRUE(Datei_loeschen(P("dateiverweis")));  // the link, not its file
