@@ -302,7 +302,9 @@ TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
         felder.push_back(ed.Edit8);
         for (QWidget* w : felder) {
           const QFontInfo info = w->fontInfo();
-          if (!info.fixedPitch() || info.family() != QStringLiteral("Liberation Mono"))
+          const QFontMetrics masse = w->fontMetrics();
+          if (!info.fixedPitch() || info.family() != QStringLiteral("Liberation Mono") ||
+              masse.horizontalAdvance(QLatin1Char('i')) != masse.horizontalAdvance(QLatin1Char('M')))
             befunde.push_back(datei + ": " + w->objectName().toStdString() + " in " +
                               info.family().toStdString());
         }
