@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,14 @@
 #include "store/satzdatei.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
+#include "wissensbasis_laden.h"
 
 namespace {
 
 using namespace orvek;
+using bench::Laden;
+using bench::Pruefen;
 namespace fs = std::filesystem;
-
-std::string Pruefen(const std::string& quelle) {
-  std::string r;
-  Zeile_pruefen(quelle, r);
-  if (Fehler_Code != 0) throw std::runtime_error("refused: " + quelle);
-  return r;
-}
 
 fs::path Neuer_Ordner() {
   std::string muster = (fs::temp_directory_path() / "orvek_bench_dateien_XXXXXX").string();
@@ -52,14 +49,19 @@ std::string Basis_schreiben(const fs::path& ordner, const std::vector<std::strin
   return datei;
 }
 
-void Laden(const std::string& datei) {
-  Globale_zuruecksetzen();
-  Modulart = 0;
-  Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen);
-  Max_Zeilen = Zeilenlimit;
-  Wissensbasis_laden();
-  Programmdatei.schliessen();
-  Folgedatei = datei;
+// The rest of an iteration paused by its caller: `datei` loaded afresh, its
+// run timed, then `nachher` untimed; a message shown skips the benchmark.
+void Lauf_messen(benchmark::State& state, const skript::Skriptplattform& plattform,
+                 const std::string& datei, const std::function<void()>& nachher) {
+  Laden(datei);
+  skript::Skriptumgebung umgebung;
+  TForm5 lauf(umgebung);
+  state.ResumeTiming();
+  lauf.Starte();
+  state.PauseTiming();
+  nachher();
+  if (!plattform.meldungen.empty()) state.SkipWithError("a message was shown");
+  state.ResumeTiming();
 }
 
 void BM_Maske_loeschen(benchmark::State& state) {
@@ -76,16 +78,10 @@ void BM_Maske_loeschen(benchmark::State& state) {
     fs::create_directory(daten);
     for (int k = 0; k < 10000; ++k)
       std::ofstream(daten / ("Datei_" + std::to_string(k) + (k % 2 ? ".txt" : ".doc"))) << "x";
-    Laden(datei);
-    skript::Skriptumgebung umgebung;
-    TForm5 lauf(umgebung);
-    state.ResumeTiming();
-    lauf.Starte();
-    state.PauseTiming();
-    geloescht = 10000 - static_cast<size_t>(std::distance(fs::directory_iterator(daten),
-                                                           fs::directory_iterator()));
-    if (!plattform.meldungen.empty()) state.SkipWithError("a message was shown");
-    state.ResumeTiming();
+    Lauf_messen(state, plattform, datei, [&] {
+      geloescht = 10000 - static_cast<size_t>(std::distance(fs::directory_iterator(daten),
+                                                             fs::directory_iterator()));
+    });
   }
   state.counters["geloescht"] = static_cast<double>(geloescht);
   fs::remove_all(ordner);
@@ -107,16 +103,10 @@ void BM_Textdatei_laden(benchmark::State& state) {
   plattform.max_pumpenaufrufe = UINT64_MAX;
   for (auto _ : state) {
     state.PauseTiming();
-    Laden(datei);
-    skript::Skriptumgebung umgebung;
-    TForm5 lauf(umgebung);
-    state.ResumeTiming();
-    lauf.Starte();
-    state.PauseTiming();
-    if (!plattform.meldungen.empty()) state.SkipWithError("a message was shown");
-    if (!Variable_suchen("++R") || Variablenwert.size() < 1000000)
-      state.SkipWithError("the text was not stored");
-    state.ResumeTiming();
+    Lauf_messen(state, plattform, datei, [&] {
+      if (!Variable_suchen("++R") || Variablenwert.size() < 1000000)
+        state.SkipWithError("the text was not stored");
+    });
   }
   fs::remove_all(ordner);
 }

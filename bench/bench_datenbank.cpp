@@ -18,19 +18,14 @@
 #include "store/satzdatei.h"
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
+#include "wissensbasis_laden.h"
 
 namespace {
 
 using namespace orvek;
+using bench::Pruefen;
 
 constexpr int Zeilen = 10000;
-
-std::string Pruefen(const std::string& quelle) {
-  std::string r;
-  Zeile_pruefen(quelle, r);
-  if (Fehler_Code != 0) throw std::runtime_error("refused: " + quelle);
-  return r;
-}
 
 struct Umgebung {
   std::filesystem::path ordner;
@@ -64,13 +59,7 @@ struct Umgebung {
     for (const char* q : {"K", "J ++DB \xC4 ++SQL", "K"}) d.schreiben(i++, Pruefen(q));
     d.schliessen();
 
-    Globale_zuruecksetzen();
-    Modulart = 0;
-    Programmdatei.oeffnen(wissensbasis, Satzdatei::Modus::Lesen);
-    Max_Zeilen = Zeilenlimit;
-    Wissensbasis_laden();
-    Programmdatei.schliessen();
-    Folgedatei = wissensbasis;
+    bench::Laden(wissensbasis);
     Letzte_Programmzeile = Letzter_Eintrag;
     Variablen_Basis = Letzter_Eintrag;
     Taste = 32;

@@ -41,13 +41,27 @@ std::string Datei(int zeilen) {
   return pfad;
 }
 
-void BM_Enter_auf_der_ersten_Zeile(benchmark::State& state) {
+// Such a knowledge base open for reading and writing as Programmdatei, the
+// globals and the editor reset; closed and removed again at the end.
+struct Offene_Datei {
   skript::Skriptplattform sp;
-  Globale_zuruecksetzen();
-  Editor_zuruecksetzen();
+  std::string pfad;
+  explicit Offene_Datei(int zeilen) {
+    Globale_zuruecksetzen();
+    Editor_zuruecksetzen();
+    pfad = Datei(zeilen);
+    if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  }
+  ~Offene_Datei() {
+    Programmdatei.schliessen();
+    std::filesystem::remove(pfad);
+    Globale_zuruecksetzen();
+  }
+};
+
+void BM_Enter_auf_der_ersten_Zeile(benchmark::State& state) {
   // The insert brings the file to the line limit of 500,001 lines.
-  const std::string pfad = Datei(Zeilenlimit - 1);
-  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  Offene_Datei d(Zeilenlimit - 1);
   for (auto _ : state) {
     state.PauseTiming();
     Editorposition = 0;
@@ -55,7 +69,7 @@ void BM_Enter_auf_der_ersten_Zeile(benchmark::State& state) {
     state.ResumeTiming();
     e.Taste(Editortaste::Enter);
     state.PauseTiming();
-    if (Aktuelle_Zeile != 1 || !sp.meldungen.empty()) std::abort();
+    if (Aktuelle_Zeile != 1 || !d.sp.meldungen.empty()) std::abort();
     // Back to the file as it was: the new line goes again.
     if (Programmdatei.verschieben(2, Zeilenlimit - 2, 1) != 0 ||
         Programmdatei.kuerzen(Zeilenlimit - 1) != 0)
@@ -63,41 +77,28 @@ void BM_Enter_auf_der_ersten_Zeile(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["Zeilen"] = Zeilenlimit;
-  Programmdatei.schliessen();
-  std::filesystem::remove(pfad);
-  Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Enter_auf_der_ersten_Zeile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Suche_nach_einem_fehlenden_Wort(benchmark::State& state) {
-  skript::Skriptplattform sp;
-  Globale_zuruecksetzen();
-  Editor_zuruecksetzen();
-  const std::string pfad = Datei(Zeilenlimit);
-  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  Offene_Datei d(Zeilenlimit);
   Editorposition = 0;
   Zeileneditor e("/tmp/orvekpro");
   for (auto _ : state) {
-    sp.eingabeantworten = {{true, "nirgends"}};
+    d.sp.eingabeantworten = {{true, "nirgends"}};
     e.Suchen();
   }
-  if (sp.meldungen.empty() || sp.meldungen.back().text != "Suchwort nicht gefunden !") std::abort();
+  if (d.sp.meldungen.empty() || d.sp.meldungen.back().text != "Suchwort nicht gefunden !")
+    std::abort();
   state.counters["Zeilen"] = Zeilenlimit;
-  Programmdatei.schliessen();
-  std::filesystem::remove(pfad);
-  Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Suche_nach_einem_fehlenden_Wort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Block_von_1000_Zeilen_oben_kopieren(benchmark::State& state) {
-  skript::Skriptplattform sp;
-  Globale_zuruecksetzen();
-  Editor_zuruecksetzen();
   constexpr int Block = 1000;
   // The copy brings the file to the line limit of 500,001 lines.
   const int zeilen = Zeilenlimit - Block;
-  const std::string pfad = Datei(zeilen);
-  if (Programmdatei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben) != 0) std::abort();
+  Offene_Datei d(zeilen);
   for (auto _ : state) {
     state.PauseTiming();
     // Lines 11 .. 1010 behind line 10.
@@ -112,7 +113,7 @@ void BM_Block_von_1000_Zeilen_oben_kopieren(benchmark::State& state) {
     state.PauseTiming();
     int64_t n = 0;
     if (Programmdatei.anzahl(n) != 0 || n != Zeilenlimit || Aktuelle_Zeile != 9 + Block ||
-        !sp.meldungen.empty())
+        !d.sp.meldungen.empty())
       std::abort();
     // Back to the file as it was: the copy goes again.
     if (Programmdatei.verschieben(10 + Block, zeilen - 10, 10) != 0 ||
@@ -121,9 +122,6 @@ void BM_Block_von_1000_Zeilen_oben_kopieren(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["Zeilen"] = zeilen;
-  Programmdatei.schliessen();
-  std::filesystem::remove(pfad);
-  Globale_zuruecksetzen();
 }
 BENCHMARK(BM_Block_von_1000_Zeilen_oben_kopieren)->Unit(benchmark::kMillisecond)->UseRealTime();
 

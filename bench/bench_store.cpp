@@ -115,13 +115,8 @@ void Stapel_aufbauen() {
                       Letzter_Eintrag + 1);
 }
 
-// Names spread evenly over the whole stack.
-void BM_Suchen_ueber_den_ganzen_Stapel(benchmark::State& state) {
-  Stapel_aufbauen();
-  std::mt19937 zufall(42);
-  std::uniform_int_distribution<int> verteilung(0, Stapelgroesse - 1);
-  std::vector<std::string> namen;
-  for (int k = 0; k < Suchen; ++k) namen.push_back(Name(verteilung(zufall)));
+// Looks up the `Suchen` names on the stack, each of which must be found.
+void Alle_suchen(benchmark::State& state, const std::vector<std::string>& namen) {
   for (auto _ : state) {
     int gefunden = 0;
     for (const auto& n : namen) gefunden += Variable_suchen(n);
@@ -130,6 +125,16 @@ void BM_Suchen_ueber_den_ganzen_Stapel(benchmark::State& state) {
   state.counters["Suchen/s"] = benchmark::Counter(Suchen, benchmark::Counter::kIsIterationInvariantRate);
   Globale_zuruecksetzen();
 }
+
+// Names spread evenly over the whole stack.
+void BM_Suchen_ueber_den_ganzen_Stapel(benchmark::State& state) {
+  Stapel_aufbauen();
+  std::mt19937 zufall(42);
+  std::uniform_int_distribution<int> verteilung(0, Stapelgroesse - 1);
+  std::vector<std::string> namen;
+  for (int k = 0; k < Suchen; ++k) namen.push_back(Name(verteilung(zufall)));
+  Alle_suchen(state, namen);
+}
 BENCHMARK(BM_Suchen_ueber_den_ganzen_Stapel)->Unit(benchmark::kMillisecond);
 
 // The working set of a run: the 100 newest entries.
@@ -137,13 +142,7 @@ void BM_Suchen_der_neuesten(benchmark::State& state) {
   Stapel_aufbauen();
   std::vector<std::string> namen;
   for (int k = 0; k < Suchen; ++k) namen.push_back(Name(Stapelgroesse - 1 - k % 100));
-  for (auto _ : state) {
-    int gefunden = 0;
-    for (const auto& n : namen) gefunden += Variable_suchen(n);
-    if (gefunden != Suchen) state.SkipWithError("lookup failed");
-  }
-  state.counters["Suchen/s"] = benchmark::Counter(Suchen, benchmark::Counter::kIsIterationInvariantRate);
-  Globale_zuruecksetzen();
+  Alle_suchen(state, namen);
 }
 BENCHMARK(BM_Suchen_der_neuesten)->Unit(benchmark::kMillisecond);
 

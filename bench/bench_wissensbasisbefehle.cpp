@@ -1,7 +1,8 @@
 // Knowledge-base file commands on a data file at the line limit: a search
 // through every record without a hit (2030), a comment line inserted before
-// the first record (1010, which rebuilds the whole file), and a definition of
-// 20 lines replaced near the top (1050: one scan, one rebuild).
+// the first record (1010, which rebuilds the whole file), one line appended
+// (1025), and a definition of 20 lines replaced near the top (1050: one scan,
+// one rebuild).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
+#include "wissensbasis_laden.h"
 
 namespace {
 
@@ -74,20 +76,11 @@ struct Programm {
     const std::string prog = (Ordner() / "PROG.WBP").string();
     {
       Satzdatei d;
-      std::string r;
-      std::vector<std::string> z;
-      for (const char* q : {"K", w_zeile.c_str(), "K"}) {
-        Zeile_pruefen(q, r);
-        if (Fehler_Code != 0) std::abort();
-        z.push_back(r);
-      }
+      const std::vector<std::string> z = {bench::Pruefen("K"), bench::Pruefen(w_zeile),
+                                          bench::Pruefen("K")};
       if (d.erstellen(prog) != 0 || d.anhaengen(z) != 0) std::abort();
     }
-    Programmdatei.oeffnen(prog, Satzdatei::Modus::Lesen);
-    Max_Zeilen = Zeilenlimit;
-    Wissensbasis_laden();
-    Programmdatei.schliessen();
-    Folgedatei = prog;
+    bench::Laden(prog);
     Letzte_Programmzeile = Variablen_Basis = Letzter_Eintrag;
     lauf = std::make_unique<TForm5>(umgebung);
     Setzen("DATEI", datei);
@@ -147,24 +140,46 @@ void BM_Zaehlen_alle_Treffer(benchmark::State& state) {
 }
 BENCHMARK(BM_Zaehlen_alle_Treffer)->Unit(benchmark::kMillisecond);
 
-void BM_Einfuegen_am_Anfang(benchmark::State& state) {
-  // One record fewer, so that the insert brings it to the 500,000.
-  Datei_erzeugen("EINFUEGEN.WBP", Saetze - 1);
-  Programm p("W DATEI (1010) (1)", "einfuegen.wbp");
+// A file of state.range(0) records, one line added by `code` in each
+// iteration (at record `wohin`, -1 for the end) and taken out again outside
+// the measurement.
+void Eine_Zeile_dazu(benchmark::State& state, const char* code, int wohin) {
+  const int n = static_cast<int>(state.range(0));
+  // One record fewer, so that the new line brings it to n.
+  Datei_erzeugen("EINE.WBP", n - 1);
+  Programm p(std::string("W DATEI (") + code + ") (1)", "eine.wbp");
+  Programm::Setzen("++WB_SCHREIBEN", "k neu");
+  const int64_t nr = wohin < 0 ? n - 1 : wohin;
+  const std::string neue_zeile = wohin < 0 ? "K neu" : "K";
   for (auto _ : state) {
     p.Schreiben();
     state.PauseTiming();
-    // Take the line out again, outside the measurement.
+    Programm::Nr(1);
     Satzdatei d;
-    d.oeffnen((Ordner() / "EINFUEGEN.WBP").string(), Satzdatei::Modus::Lesen_Schreiben);
-    if (d.anzahl_pruefen() != Saetze || Saetze_aendern(d, {{0, 1, {}}}) != 0)
-      state.SkipWithError("insert went wrong");
+    d.oeffnen((Ordner() / "EINE.WBP").string(), Satzdatei::Modus::Lesen_Schreiben);
+    if (d.anzahl_pruefen() != n || Rechts_kuerzen(d.lesen_pruefen(nr)) != neue_zeile ||
+        Saetze_aendern(d, {{nr, 1, {}}}) != 0)
+      state.SkipWithError("the new line went wrong");
     state.ResumeTiming();
   }
-  if (!p.Fehlerfrei()) state.SkipWithError("insert reported an error");
-  state.counters["Saetze"] = Saetze;
+  if (!p.Fehlerfrei()) state.SkipWithError("the command reported an error");
+  state.counters["Saetze"] = n;
 }
-BENCHMARK(BM_Einfuegen_am_Anfang)->Unit(benchmark::kMillisecond);
+
+// A comment line inserted before the first record (1010 at 1).
+void BM_Einfuegen_am_Anfang(benchmark::State& state) { Eine_Zeile_dazu(state, "1010", 0); }
+// A fixed number of iterations: taking the line out again costs more than
+// the measured step.
+BENCHMARK(BM_Einfuegen_am_Anfang)
+    ->Arg(100000)
+    ->Arg(Saetze)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+// One checked line appended (1025): a rebuild too, so that a kill cannot
+// leave half of it.
+void BM_Anhaengen(benchmark::State& state) { Eine_Zeile_dazu(state, "1025", -1); }
+BENCHMARK(BM_Anhaengen)->Arg(100000)->Arg(Saetze)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_Definition_ersetzen(benchmark::State& state) {
   Datei_erzeugen("ERSETZEN.WBP", Saetze);

@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "consultation/qt/tform6.h"
@@ -60,33 +61,56 @@ void Foto(QWidget& fenster, const char* datei) {
   fenster.hide();
 }
 
-// A sample question screen with every kind of field, and both result
-// screens.
-void Konsultation() {
+// An empty array of 1000 lines, the globals reset.
+void Feld_anlegen() {
   using namespace orvek;
   Globale_zuruecksetzen();
   Max_Zeilen = 1000;
   Feldgroesse = 2 * Max_Zeilen + 1;
   Wissensbasis_Feld.anlegen(Feldgroesse);
+}
+
+// A text variable, stored by the user.
+void Setzen(const std::string& name, const std::string& wert) {
+  orvek::Variable_speichern(orvek::Auffuellen(name, 30), wert, "99", "02");
+}
+
+// A text screen of these lines, the rest blank.
+void Textschirm(std::initializer_list<const char*> zeilen) {
+  using namespace orvek;
+  Bildschirmart = Bildschirmart_Text;
+  for (auto& z : Bildschirmpuffer) z = std::string(80, ' ');
+  int i = 0;
+  for (const char* z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
+}
+
+// The consultation window over the current screen.
+void Schirmfoto(const char* datei) {
+  orvek::qt::TForm6 f(nullptr);
+  Foto(f, datei);
+}
+
+// A sample question screen with every kind of field, and both result
+// screens.
+void Konsultation() {
+  using namespace orvek;
+  Feld_anlegen();
   Wissensbasis_Feld.setzen(0, "K");
-  auto setzen = [](const std::string& name, const std::string& wert) {
-    Variable_speichern(Auffuellen(name, 30), wert, "99", "02");
-  };
-  setzen("NAME", "Erika Muster");
-  setzen("+ALTER", "42");
-  setzen("+KUNDE", "K-1001");
-  setzen("+GARTEN", "Garten vorhanden");
-  setzen("+GARTEN:", "WAHR");
-  setzen("+WOHNUNG{1}", "Haus");
-  setzen("+WOHNUNG{2}", "Wohnung");
-  setzen("+WOHNUNG{3}", "Bauernhof");
-  setzen("++BEMERKUNG", "Wir haben zwei Kinder\r\nund eine Katze.");
-  setzen("+HINWEIS", "Ihre Angaben bleiben");
-  setzen("+WEITER", "Weiter");
-  setzen("+ZURUECK",
+  Setzen("NAME", "Erika Muster");
+  Setzen("+ALTER", "42");
+  Setzen("+KUNDE", "K-1001");
+  Setzen("+GARTEN", "Garten vorhanden");
+  Setzen("+GARTEN:", "WAHR");
+  Setzen("+WOHNUNG{1}", "Haus");
+  Setzen("+WOHNUNG{2}", "Wohnung");
+  Setzen("+WOHNUNG{3}", "Bauernhof");
+  Setzen("++BEMERKUNG", "Wir haben zwei Kinder\r\nund eine Katze.");
+  Setzen("+HINWEIS", "Ihre Angaben bleiben");
+  Setzen("+WEITER", "Weiter");
+  Setzen("+ZURUECK",
          "Zur\xFC"
          "ck");
-  const char* zeilen[] = {
+  Textschirm({
       "Haustierberatung: Ihre Angaben",
       "",
       "  Name:          ]NAME                ]",
@@ -106,27 +130,14 @@ void Konsultation() {
       "  \xAB                                    \xAB   \xBB                          \xBB",
       "",
       "  <+ZURUECK    <   <+WEITER     <",
-  };
-  Bildschirmart = Bildschirmart_Text;
-  for (auto& z : Bildschirmpuffer) z = std::string(80, ' ');
-  int i = 0;
-  for (const char* z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
-  {
-    qt::TForm6 f(nullptr);
-    Foto(f, "konsultation.png");
-  }
+  });
+  Schirmfoto("konsultation.png");
   Bildschirmart = Bildschirmart_Loesung;
   Loesungseintrag = Auffuellen("HAUSTIER", 30) + " " + Auffuellen("Hund", 30) + "9901";
-  setzen("+UW", "99");
-  {
-    qt::TForm6 f(nullptr);
-    Foto(f, "loesung.png");
-  }
+  Setzen("+UW", "99");
+  Schirmfoto("loesung.png");
   Bildschirmart = Bildschirmart_Keine_Loesung;
-  {
-    qt::TForm6 f(nullptr);
-    Foto(f, "keine_loesung.png");
-  }
+  Schirmfoto("keine_loesung.png");
   Globale_zuruecksetzen();
 }
 
@@ -134,11 +145,8 @@ void Konsultation() {
 // a small run, three watched variables.
 void Datenbasis(orvek::skript::Skriptplattform& plattform) {
   using namespace orvek;
-  Globale_zuruecksetzen();
+  Feld_anlegen();
   Modulart = 1;
-  Max_Zeilen = 1000;
-  Feldgroesse = 2 * Max_Zeilen + 1;
-  Wissensbasis_Feld.anlegen(Feldgroesse);
   for (int i = 0; i < 4; ++i) Wissensbasis_Feld.setzen(i, "K");
   Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = 3;
   for (int i = 1; i <= Anzahl_Speicherungen; ++i) Letzte_Speicherungen[i] = Auffuellen("Leer", 82);
@@ -197,10 +205,7 @@ void Bildschirm_mit_Bildern() {
   film.open(QIODevice::WriteOnly);
   film.close();
 
-  Globale_zuruecksetzen();
-  Max_Zeilen = 1000;
-  Feldgroesse = 2 * Max_Zeilen + 1;
-  Wissensbasis_Feld.anlegen(Feldgroesse);
+  Feld_anlegen();
   const char* quelle[] = {"K Bilder", "G +BILD1 (15.060) (240.180)", "G +BILD2 (270.060) (240.180)",
                           "G +FILM (100.100) (320.240)"};
   int n = 0;
@@ -211,14 +216,11 @@ void Bildschirm_mit_Bildern() {
   }
   Letzter_Eintrag = Letzte_Programmzeile = Variablen_Basis = n - 1;
   orvek::plattform::Folgedatei_setzen(bilder.filePath(QStringLiteral("BILDER.WBP")).toStdString());
-  auto setzen = [](const std::string& name, const std::string& wert) {
-    Variable_speichern(Auffuellen(name, 30), wert, "99", "02");
-  };
-  setzen("+BILD1", "haus.jpg");
-  setzen("+BILD2", "STALL.BMP");
-  setzen("+FILM", "film.avi");
-  setzen("+WOHNORT", "Landhaus");
-  const char* zeilen[] = {
+  Setzen("+BILD1", "haus.jpg");
+  Setzen("+BILD2", "STALL.BMP");
+  Setzen("+FILM", "film.avi");
+  Setzen("+WOHNORT", "Landhaus");
+  Textschirm({
       "Haustierberatung: Wo wohnen Sie?",
       "",
       "",
@@ -237,16 +239,9 @@ void Bildschirm_mit_Bildern() {
       "  Ihr Zuhause:   ]+WOHNORT          ]",
       "",
       "  Das Video zeigt, wie Hund und Katze sich dort f\xFChlen.",
-  };
-  Bildschirmart = Bildschirmart_Text;
-  for (auto& z : Bildschirmpuffer) z = std::string(80, ' ');
-  int i = 0;
-  for (const char* z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
+  });
   Grafikzeile = 1;
-  {
-    qt::TForm6 f(nullptr);
-    Foto(f, "konsultation_bilder.png");
-  }
+  Schirmfoto("konsultation_bilder.png");
   Globale_zuruecksetzen();
 }
 

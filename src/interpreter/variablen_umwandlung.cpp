@@ -1,5 +1,8 @@
 // Variable commands: conversions "=" "D" "Z". The direction follows the
 // kind of A: a numeric target receives a number, any other a text.
+#include <optional>
+#include <string>
+
 #include "interpreter/tform5.h"
 #include "interpreter/variablenbefehl.h"
 #include "platform/plattform.h"
@@ -66,52 +69,53 @@ void Zuweisen(J_Zeile& z) {
   z.Speichern(z.A(), v);
 }
 
-// "D" : date text into the date number yyyymm.dd, or back.
-void Datum_umwandeln(J_Zeile& z) {
+// The frame of "D" and "Z": a numeric A receives the 16-column number field
+// `als_zahl` makes of B's text, any other A the text `als_text` reads from
+// B's number field; either gives nothing when B holds no date or time.
+void Zeitangabe_umwandeln(J_Zeile& z,
+                          std::optional<std::string> (*als_zahl)(const std::string&),
+                          std::optional<std::string> (*als_text)(const std::string&)) {
   if (!z.Pflicht(z.B())) return;
   const std::string v = Variablenwert;
   if (z.A_numerisch()) {
-    const auto d = Datum_lesen(v);
-    if (d) {
-      const std::string f = Datumstext(*d);
-      Operandentext =
-          std::string(6, ' ') + Copy(f, 7, 4) + Copy(f, 4, 2) + "." + Copy(f, 1, 2) + "0";
-    } else {
-      Operandentext = "           0.000";
-    }
-    if (!Konvertierfehler(z, !d)) return;
+    const auto n = als_zahl(v);
+    Operandentext = n ? *n : "           0.000";
+    if (!Konvertierfehler(z, !n)) return;
     z.Speichern(z.A(), Auffuellen("(" + Operandentext + ")", 30));
     return;
   }
-  const std::string t = Feld(v, 14, 15) + "." + Feld(v, 11, 12) + "." + Feld(v, 7, 10);
-  const bool gut = Vorne_leer(v, 6) && Datum_lesen(t).has_value();
-  Operandentext = gut ? t : " ";
-  if (!Konvertierfehler(z, !gut)) return;
+  const auto t = als_text(v);
+  Operandentext = t ? *t : " ";
+  if (!Konvertierfehler(z, !t)) return;
   z.Speichern(z.A(), Kleinschreibung(Auffuellen(Operandentext, 30)));
 }
 
-// "Z" : time text into the time number hhnn.ss, or back.
-void Zeit_umwandeln(J_Zeile& z) {
-  if (!z.Pflicht(z.B())) return;
-  const std::string v = Variablenwert;
-  if (z.A_numerisch()) {
-    const auto u = Zeittext_lesen(v);
-    if (u) {
-      const std::string f = Zeittext(*u);
-      Operandentext =
-          std::string(8, ' ') + Copy(f, 1, 2) + Copy(f, 4, 2) + "." + Copy(f, 7, 2) + "0";
-    } else {
-      Operandentext = "           0.000";
-    }
-    if (!Konvertierfehler(z, !u)) return;
-    z.Speichern(z.A(), Auffuellen("(" + Operandentext + ")", 30));
-    return;
-  }
+// Date text into the date number yyyymm.dd, and back.
+std::optional<std::string> Datumszahl(const std::string& v) {
+  const auto d = Datum_lesen(v);
+  if (!d) return std::nullopt;
+  const std::string f = Datumstext(*d);
+  return std::string(6, ' ') + Copy(f, 7, 4) + Copy(f, 4, 2) + "." + Copy(f, 1, 2) + "0";
+}
+
+std::optional<std::string> Datum_aus_zahl(const std::string& v) {
+  const std::string t = Feld(v, 14, 15) + "." + Feld(v, 11, 12) + "." + Feld(v, 7, 10);
+  if (!Vorne_leer(v, 6) || !Datum_lesen(t)) return std::nullopt;
+  return t;
+}
+
+// Time text into the time number hhnn.ss, and back.
+std::optional<std::string> Zeitzahl(const std::string& v) {
+  const auto u = Zeittext_lesen(v);
+  if (!u) return std::nullopt;
+  const std::string f = Zeittext(*u);
+  return std::string(8, ' ') + Copy(f, 1, 2) + Copy(f, 4, 2) + "." + Copy(f, 7, 2) + "0";
+}
+
+std::optional<std::string> Zeit_aus_zahl(const std::string& v) {
   const std::string t = Feld(v, 9, 10) + ":" + Feld(v, 11, 12) + ":" + Feld(v, 14, 15);
-  const bool gut = Vorne_leer(v, 8) && Zeittext_lesen(t).has_value();
-  Operandentext = gut ? t : " ";
-  if (!Konvertierfehler(z, !gut)) return;
-  z.Speichern(z.A(), Kleinschreibung(Auffuellen(Operandentext, 30)));
+  if (!Vorne_leer(v, 8) || !Zeittext_lesen(t)) return std::nullopt;
+  return t;
 }
 
 }  // namespace
@@ -119,8 +123,8 @@ void Zeit_umwandeln(J_Zeile& z) {
 void Umwandlung_ausfuehren(J_Zeile& z) {
   switch (z.Operation()) {
     case '=': Zuweisen(z); break;
-    case 'D': Datum_umwandeln(z); break;
-    case 'Z': Zeit_umwandeln(z); break;
+    case 'D': Zeitangabe_umwandeln(z, Datumszahl, Datum_aus_zahl); break;
+    case 'Z': Zeitangabe_umwandeln(z, Zeitzahl, Zeit_aus_zahl); break;
     default: break;
   }
 }

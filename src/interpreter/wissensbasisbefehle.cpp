@@ -1,8 +1,10 @@
 // Knowledge-base file commands: the W lines of a "«" task read another
 // knowledge-base file, those of a "»" task change one. Every line opens its
 // file, works on it and closes it again. A file that changes is rebuilt
-// through a temp file beside it, or grows by an append that is cut back on
-// failure, so that it is never left half-written.
+// through a replacement file beside it, so that it is never left
+// half-written, not even by a kill; the change holds the lock of the file's
+// folder from the open to the replacement, so that two runs changing one
+// file lose none of each other's lines.
 #include "interpreter/wissensbasisbefehle.h"
 
 #include <sys/stat.h>
@@ -138,7 +140,7 @@ class W_Befehl {
   int Definition_lesen();
   int Erstellen();
   int Aendern(const std::vector<Satzaenderung>& aenderungen);
-  int Anhaengen(const std::vector<std::string>& zeilen);
+  int Anhaengen(const std::vector<std::string>& zeilen) { return Aendern({{anzahl_, 0, zeilen}}); }
   int Definition_speichern(bool ersetzen);
   int Zeile_schreiben(bool anhaengen);
 
@@ -149,6 +151,7 @@ class W_Befehl {
   int64_t code_ = -1, art_ = -1;
   std::string pfad_;
   bool neu_ = false;  // code 1000 for a file that does not exist yet
+  Ordnersperre sperre_;
   Satzdatei datei_;
   int64_t anzahl_ = 0;
   int64_t rec_ = -1;  // 0-based [+WBNR] - 1
@@ -190,6 +193,7 @@ bool W_Befehl::Ausfuehren() {
   if (datei_.offen() && code_ != 1000 && anzahl_ >= Zeilenlimit) fehler = F_Groesse;
   if (fehler == 0) fehler = Operation();
   datei_.schliessen();
+  sperre_.freigeben();
   if (fehler != 0) lauf_.FHR_Fehler(fehler, n_, true);
   return fehler == 0;
 }
@@ -197,6 +201,10 @@ bool W_Befehl::Ausfuehren() {
 int W_Befehl::Oeffnen(const std::string& name) {
   if (Hat_Steuerzeichen(name)) return F_Zugriff;
   pfad_ = plattform::Pfad_abbilden(name, plattform::Ordner_von(Folgedatei));
+  const bool schreiben = aufgabe_ == Aufgabe::Schreiben;
+  // A change reads the file only under the lock, so it sees every change
+  // made before it.
+  if (schreiben) sperre_.sperren(pfad_);
   struct stat st {};
   if (::stat(pfad_.c_str(), &st) != 0) {
     if (code_ != 1000 || errno != ENOENT) return F_Zugriff;
@@ -205,7 +213,6 @@ int W_Befehl::Oeffnen(const std::string& name) {
   }
   // Only a regular file holds records (a device or FIFO could block).
   if (!S_ISREG(st.st_mode)) return F_Zugriff;
-  const bool schreiben = aufgabe_ == Aufgabe::Schreiben;
   // A file whose mode grants no one the right to write (root would write
   // it all the same).
   if (schreiben && (st.st_mode & 0222) == 0) return F_Zugriff;
@@ -311,15 +318,6 @@ int W_Befehl::Aendern(const std::vector<Satzaenderung>& aenderungen) {
   return Saetze_aendern(datei_, aenderungen) ? F_Zugriff : 0;
 }
 
-int W_Befehl::Anhaengen(const std::vector<std::string>& zeilen) {
-  if (anzahl_ + static_cast<int64_t>(zeilen.size()) >= Zeilenlimit) return F_Groesse;
-  int r = datei_.anhaengen(zeilen);
-  if (r == 0) r = datei_.sichern();
-  if (r == 0) return 0;
-  (void)datei_.kuerzen(anzahl_);
-  return F_Zugriff;
-}
-
 int W_Befehl::Definition_speichern(bool ersetzen) {
   if (!Variable_suchen(WB_SCHREIBEN)) return 0;
   const std::string wert = Variablenwert;
@@ -359,11 +357,7 @@ int W_Befehl::Zeile_schreiben(bool anhaengen) {
     if (int r = Anhaengen({R})) return r;
     return Speichern(WBNR, Zahlwert(anzahl_ + 1));
   }
-  char alt[Satzgroesse];
-  if (datei_.lesen_roh(rec_, 1, alt)) return F_Zugriff;
-  if (datei_.schreiben(rec_, R) == 0 && datei_.sichern() == 0) return 0;
-  (void)datei_.schreiben_roh(rec_, 1, alt);
-  return F_Zugriff;
+  return Aendern({{rec_, 1, {R}}});
 }
 
 // ---------------------------------------------------------------- the blocks

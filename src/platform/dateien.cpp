@@ -26,20 +26,6 @@ namespace {
 
 constexpr size_t Kopierpuffer = 8192;
 
-std::string Ordner_oder_punkt(const std::string& pfad) {
-  const size_t s = pfad.find_last_of('/');
-  if (s == std::string::npos) return ".";
-  if (s == 0) return "/";
-  return pfad.substr(0, s);
-}
-
-void Ordner_sichern(const std::string& ordner) {
-  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 // Opens a regular file for reading without blocking on a FIFO that was
 // swapped in; -1 for anything else.
 int Quelle_oeffnen(const std::string& pfad, struct stat& st) {

@@ -192,7 +192,9 @@ class Zeileneditor {
   void Abschnitt(int richtung);
   void Verlassen(bool starten);
   void Ersetzen(std::string_view text);
-  void Blockende();
+  // A block button: the operation under the hourglass, then the arrow,
+  // no marks and the lines shown again.
+  void Blockbefehl(bool (Zeileneditor::*befehl)());
   void Exportieren(const std::string& name);
   void Importieren(const std::string& name);
 

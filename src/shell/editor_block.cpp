@@ -243,32 +243,18 @@ bool Zeileneditor::Verschieben() {
   return true;
 }
 
-void Zeileneditor::Blockende() {
+void Zeileneditor::Blockbefehl(bool (Zeileneditor::*befehl)()) {
+  if (!Pruefen_zuerst()) return;
+  Abbruchfenster(2);
+  (this->*befehl)();
   Abbruchfenster(1);
   Marken_entfernen();
   Programmzeilen_aktualisieren();
 }
 
-void Zeileneditor::Kopieren_1() {
-  if (!Pruefen_zuerst()) return;
-  Abbruchfenster(2);
-  Kopieren();
-  Blockende();
-}
-
-void Zeileneditor::Verschieben_1() {
-  if (!Pruefen_zuerst()) return;
-  Abbruchfenster(2);
-  Verschieben();
-  Blockende();
-}
-
-void Zeileneditor::Loeschen_1() {
-  if (!Pruefen_zuerst()) return;
-  Abbruchfenster(2);
-  Loeschen();
-  Blockende();
-}
+void Zeileneditor::Kopieren_1() { Blockbefehl(&Zeileneditor::Kopieren); }
+void Zeileneditor::Verschieben_1() { Blockbefehl(&Zeileneditor::Verschieben); }
+void Zeileneditor::Loeschen_1() { Blockbefehl(&Zeileneditor::Loeschen); }
 
 // ============================================================ transfer
 

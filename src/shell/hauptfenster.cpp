@@ -72,6 +72,17 @@ void Hauptfenster::Nachricht(const std::string& text) {
   dialoge().Meldung(text, anwendungstitel_, MB_OK);
 }
 
+void Hauptfenster::Nachricht_mit_Signal(const std::string& text) {
+  Signalton();
+  Nachricht(text);
+}
+
+// Dateiname is open: the commands for an open file, its name in the title.
+void Hauptfenster::Geoeffnet() {
+  Zustand_setzen(true);
+  Titel_aktualisieren(plattform::Pfad_zu_text(plattform::Name_von(Dateiname)));
+}
+
 bool Hauptfenster::Datei_oeffnen(const std::string& pfad) {
   Fehler_Code = Programmdatei.oeffnen(
       pfad, Modulart == 0 ? Satzdatei::Modus::Lesen : Satzdatei::Modus::Lesen_Schreiben);
@@ -118,17 +129,14 @@ void Hauptfenster::OeffnenClick() {
   if (Dateiname.empty()) return;
   dialogordner_ = plattform::Ordner_von(Dateiname);
   if (!(Modulart == 1 ? Ist_WBP(Dateiname) : Ist_WBB(Dateiname))) {
-    Signalton();
-    Nachricht("Falsche Programmextention !");
+    Nachricht_mit_Signal("Falsche Programmextention !");
     return;
   }
   if (!Datei_oeffnen(Dateiname)) {
-    Signalton();
-    Nachricht("Name der Wissensbasis unkorrekt !");
+    Nachricht_mit_Signal("Name der Wissensbasis unkorrekt !");
     return;
   }
-  Zustand_setzen(true);
-  Titel_aktualisieren(plattform::Pfad_zu_text(plattform::Name_von(Dateiname)));
+  Geoeffnet();
 }
 
 void Hauptfenster::NeuClick() {
@@ -140,15 +148,13 @@ void Hauptfenster::NeuClick() {
   if (name.empty()) return;
   Dateiname = name;
   if (!Ist_WBP(Dateiname)) {
-    Signalton();
-    Nachricht("Falsche Programmextention !");
+    Nachricht_mit_Signal("Falsche Programmextention !");
     return;
   }
   // Any entry takes the name, a folder or a link that leads nowhere too.
   std::error_code fehler;
   if (std::filesystem::exists(std::filesystem::symlink_status(Dateiname, fehler))) {
-    Signalton();
-    Nachricht("Name schon vergeben !");
+    Nachricht_mit_Signal("Name schon vergeben !");
     return;
   }
   Fehler_Code = Programmdatei.erstellen(Dateiname);
@@ -160,12 +166,10 @@ void Hauptfenster::NeuClick() {
       Programmdatei.schliessen();
       std::filesystem::remove(Dateiname, fehler);
     }
-    Signalton();
-    Nachricht("Wissensbasis konnte nicht angelegt werden !");
+    Nachricht_mit_Signal("Wissensbasis konnte nicht angelegt werden !");
     return;
   }
-  Zustand_setzen(true);
-  Titel_aktualisieren(plattform::Pfad_zu_text(plattform::Name_von(Dateiname)));
+  Geoeffnet();
 }
 
 void Hauptfenster::SchliesenClick() {
@@ -226,8 +230,7 @@ void Hauptfenster::StartenClick() {
     Druckpuffer_freigeben();
     if (!wieder_offen) {
       // The run may have removed or renamed its own file.
-      Signalton();
-      Nachricht("Name der Wissensbasis unkorrekt !");
+      Nachricht_mit_Signal("Name der Wissensbasis unkorrekt !");
       SchliesenClick();
       return;
     }

@@ -85,6 +85,9 @@ class Hauptfenster {
   void Zustand_setzen(bool offen);
   void Titel_aktualisieren(const std::string& name);
   void Nachricht(const std::string& text);
+  // The beep, then the message.
+  void Nachricht_mit_Signal(const std::string& text);
+  void Geoeffnet();
   bool Datei_oeffnen(const std::string& pfad);
   bool Laden_fuer_Lauf();
 

@@ -1,20 +1,21 @@
 #include "store/ersatzdatei.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace orvek {
 
-namespace {
-
-std::string Ordner(const std::string& pfad) {
+std::string Ordner_oder_punkt(const std::string& pfad) {
   const size_t s = pfad.find_last_of('/');
   if (s == std::string::npos) return ".";
   if (s == 0) return "/";
@@ -22,10 +23,37 @@ std::string Ordner(const std::string& pfad) {
 }
 
 void Ordner_sichern(const std::string& ordner) {
-  int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
+}
+
+namespace {
+
+std::string Dateiname(const std::string& pfad) {
+  const size_t s = pfad.find_last_of('/');
+  return s == std::string::npos ? pfad : pfad.substr(s + 1);
+}
+
+// A hidden name beside `ziel` that is free at this moment: "." + its name +
+// "." + six random letters or digits.
+std::string Verborgener_Name(const std::string& ziel) {
+  static constexpr char zeichen[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char zufall[6];
+  if (::getrandom(zufall, sizeof zufall, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof zufall)) {
+    uint64_t x = static_cast<uint64_t>(
+                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 (static_cast<uint64_t>(::getpid()) << 32);
+    for (unsigned char& z : zufall) {
+      z = static_cast<unsigned char>(x);
+      x = x * 6364136223846793005u + 1442695040888963407u;
+    }
+  }
+  std::string name = Ordner_oder_punkt(ziel) + "/." + Dateiname(ziel) + ".";
+  for (unsigned char z : zufall) name += zeichen[z % (sizeof zeichen - 1)];
+  return name;
 }
 
 bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
@@ -112,7 +140,7 @@ std::string Verweis_aufloesen(const std::string& pfad) {
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
     if (n <= 0 || static_cast<size_t>(n) >= puffer.size()) return p;
     std::string ziel(puffer.data(), static_cast<size_t>(n));
-    p = ziel.front() == '/' ? ziel : Ordner(p) + "/" + ziel;
+    p = ziel.front() == '/' ? ziel : Ordner_oder_punkt(p) + "/" + ziel;
   }
   return p;
 }
@@ -125,13 +153,18 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   struct stat alt {};
   const bool vorhanden = ::stat(ziel_.c_str(), &alt) == 0;
   if (vorhanden && !S_ISREG(alt.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
-  const size_t s = ziel_.find_last_of('/');
-  const std::string name = s == std::string::npos ? ziel_ : ziel_.substr(s + 1);
-  std::string muster = Ordner(ziel_) + "/." + name + ".XXXXXX";
-  int fd = ::mkostemp(muster.data(), O_CLOEXEC);
-  if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  const std::string ordner = Ordner_oder_punkt(ziel_);
+  int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // A file system or kernel without unnamed files: a hidden temp file.
+    const int e = errno;
+    if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+    std::string muster = ordner + "/." + Dateiname(ziel_) + ".XXXXXX";
+    fd = ::mkostemp(muster.data(), O_CLOEXEC);
+    if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+    temp_ = muster;
+  }
   fd_ = fd;
-  temp_ = muster;
   mode_t modus;
   if (vorhanden) {
     modus = alt.st_mode & 07777;
@@ -172,7 +205,31 @@ int Ersatzdatei::satz_schreiben(std::string_view zeile) {
 }
 
 int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t anzahl) {
+  if (fd_ < 0 || quelle.fd_ < 0) return EA_NICHT_OFFEN;
+  int64_t vorhanden = 0;
+  if (int r = quelle.anzahl(vorhanden)) return r;
+  if (von < 0 || anzahl < 0) return EA_UNGUELTIG;
+  if (von + anzahl > vorhanden) return EA_LESEFEHLER;
+  // The kernel copies (or shares) the blocks without passing them through
+  // here; where it cannot between these two files, they go through a buffer.
+  loff_t ab = von * Satzgroesse;
+  int64_t rest = anzahl * Satzgroesse;
+  while (rest > 0) {
+    const ssize_t r =
+        ::copy_file_range(quelle.fd_, &ab, fd_, nullptr, static_cast<size_t>(rest), 0);
+    if (r > 0) {
+      rest -= r;
+      continue;
+    }
+    if (r == 0) return EA_LESEFEHLER;  // the source became shorter
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+      return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+    break;
+  }
   constexpr int64_t Block = 8192;
+  von = ab / Satzgroesse;
+  anzahl = rest / Satzgroesse;
   std::vector<char> puffer(static_cast<size_t>(std::min(anzahl, Block)) * Satzgroesse);
   while (anzahl > 0) {
     const int64_t n = std::min(anzahl, Block);
@@ -184,21 +241,41 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
   return EA_OK;
 }
 
+// Gives the unnamed file a hidden name beside the target, right before the
+// rename: a run killed in between leaves that complete new file behind.
+int Ersatzdatei::benennen() {
+  const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    const std::string name = Verborgener_Name(ziel_);
+    int r = ::linkat(AT_FDCWD, eigen.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc, a link to the open file itself (which older kernels
+    // allow only to privileged processes).
+    if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (r == 0) {
+      temp_ = name;
+      return EA_OK;
+    }
+    if (errno != EEXIST) return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+  }
+  return EA_SCHREIBFEHLER;
+}
+
 int Ersatzdatei::abschliessen() {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   int ergebnis = EA_OK;
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-  if (::close(fd_) != 0 && ergebnis == EA_OK) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-  fd_ = -1;
+  if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
   if (ergebnis == EA_OK && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
+    verwerfen();
     return ergebnis;
   }
+  // Every byte is on the disk (fsync above), so closing cannot lose any.
+  ::close(fd_);
+  fd_ = -1;
   temp_.clear();
-  Ordner_sichern(Ordner(ziel_));
+  Ordner_sichern(Ordner_oder_punkt(ziel_));
   return EA_OK;
 }
 
@@ -210,6 +287,27 @@ void Ersatzdatei::verwerfen() {
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
     temp_.clear();
+  }
+}
+
+// ---------------------------------------------------------------- the lock
+
+void Ordnersperre::sperren(const std::string& ziel) {
+  freigeben();
+  fd_ = ::open(Ordner_oder_punkt(Verweis_aufloesen(ziel)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      freigeben();
+      return;
+    }
+  }
+}
+
+void Ordnersperre::freigeben() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
 }
 

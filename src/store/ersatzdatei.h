@@ -1,9 +1,12 @@
 #pragma once
 // Rebuilding a file without ever leaving it half-written: the new content
-// goes into a temp file in the target's folder, which replaces the target
-// only once every byte of it is on the disk. Until then, and after any
-// failure, the old file stays as it was. Every call returns an I/O result
-// (0 ok, numbered as in satzdatei.h).
+// goes into a file in the target's folder that has no name while it is
+// written, so that a killed run leaves nothing behind. Once every byte of it
+// is on the disk it gets a hidden name and at once replaces the target. A
+// file system that cannot make an unnamed file gets a hidden temp file from
+// the start. Until the replacement, and after any failure, the old file stays
+// as it was. Every call returns an I/O result (0 ok, numbered as in
+// satzdatei.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,22 +33,47 @@ class Ersatzdatei {
   int schreiben(const void* daten, size_t laenge);
   // Appends one 84-byte line record.
   int satz_schreiben(std::string_view zeile);
-  // Appends `anzahl` records of `quelle` from record `von` on, unchanged.
+  // Appends `anzahl` records of `quelle` from record `von` on, unchanged;
+  // the kernel copies them where it can. EA_LESEFEHLER when `quelle` ends
+  // before them.
   int saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t anzahl);
-  // Flushes the temp file, renames it onto the target and flushes the
-  // folder. On failure the temp file is removed and the target untouched.
+  // Flushes the new file, names it and renames it onto the target, and
+  // flushes the folder. On failure the new file is gone and the target
+  // untouched.
   int abschliessen();
-  // Removes the temp file; the target stays as it was.
+  // Drops the new file; the target stays as it was.
   void verwerfen();
 
   bool offen() const { return fd_ >= 0; }
-  // The file that is replaced (links resolved) and the temp file.
+  // The file that is replaced (links resolved).
   const std::string& ziel() const { return ziel_; }
-  const std::string& temp() const { return temp_; }
+
+ private:
+  int benennen();
+
+  int fd_ = -1;
+  std::string ziel_;
+  std::string temp_;  // the new file's name; empty while it has none
+};
+
+// An exclusive lock over a read, change and replacement of the file `ziel`
+// against other processes. It is held on the folder of the file (links
+// followed), which the replacement leaves in place, so no lock file is made.
+class Ordnersperre {
+ public:
+  Ordnersperre() = default;
+  ~Ordnersperre() { freigeben(); }
+  Ordnersperre(const Ordnersperre&) = delete;
+  Ordnersperre& operator=(const Ordnersperre&) = delete;
+
+  // Waits until the lock is free and takes it. Where the folder cannot be
+  // read or locked (a missing folder, one without read access, a file system
+  // that locks no folders) nothing is held and the change runs as before.
+  void sperren(const std::string& ziel);
+  void freigeben();
 
  private:
   int fd_ = -1;
-  std::string ziel_, temp_;
 };
 
 // One change of a rebuild: the records von .. von + entfernen - 1 of the old
@@ -64,6 +92,13 @@ struct Satzaenderung {
 // records are written back after a failed step. On failure the file stays as
 // it was; afterwards `datei` is open on the new content.
 int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
+
+// The folder of a native path: "." for a bare name, "/" at the root.
+std::string Ordner_oder_punkt(const std::string& pfad);
+
+// Puts a folder's entries (after a rename or an unlink in it) on the disk;
+// a folder that cannot be opened is passed over.
+void Ordner_sichern(const std::string& ordner);
 
 // The file a path names with its symbolic links followed (also a link
 // whose target does not exist yet); the path itself when it is no link.

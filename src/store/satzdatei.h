@@ -116,6 +116,8 @@ class Satzdatei {
   std::string lesen_pruefen(int64_t nr) const;
 
  private:
+  friend class Ersatzdatei;  // copies records straight from the descriptor
+
   int fd_ = -1;
   Modus modus_ = Modus::Lesen;
   std::string pfad_;

@@ -39,16 +39,7 @@ class GrafikTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << inhalt;
     return p.string();
   }
-  // The program: a comment, then the source lines in run form; the screen's
-  // G lines start at index 1. Folgedatei lies in the test folder.
-  void Programm(const std::vector<std::string>& quelle) {
-    std::vector<std::string> zeilen{"K Grafik"};
-    for (const auto& q : quelle) zeilen.push_back(Laufform(q));
-    Array_anlegen(zeilen);
-    Folgedatei = (ordner / "KB.WBP").string();
-    Schirm("Bilder", {});
-    Grafikzeile = 1;
-  }
+  void Programm(const std::vector<std::string>& quelle) { Grafikprogramm(ordner, quelle); }
   static void Zahl(const std::string& name, double v) {
     Setzen("[" + Auffuellen(name, 16) + "]", Auffuellen(Zahlenform(v), 30));
   }

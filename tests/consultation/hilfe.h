@@ -1,10 +1,12 @@
 #pragma once
 // Fixtures for the screen tests: a small knowledge-base array with a variable
 // stack, variables set through the store, and a text screen in the buffer.
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "gemeinsam/wissensbasisdatei.h"
 #include "store/globale.h"
 #include "store/text.h"
 #include "store/variablen.h"
@@ -39,6 +41,19 @@ inline void Schirm(const std::string& titel, std::initializer_list<std::string> 
   int i = 1;
   for (const auto& z : zeilen) Bildschirmpuffer[i++] = Auffuellen(z, 80);
   for (; i <= Bildschirmzeilen; ++i) Bildschirmpuffer[i] = std::string(80, ' ');
+}
+
+// A program of a comment, then the source lines in run form (a screen's G
+// lines from index 1 on), Folgedatei in `ordner`; an empty text screen whose
+// G lines start at index 1.
+inline void Grafikprogramm(const std::filesystem::path& ordner,
+                           const std::vector<std::string>& quelle) {
+  std::vector<std::string> zeilen{"K Bilder"};
+  for (const auto& q : quelle) zeilen.push_back(Laufform(q));
+  Array_anlegen(zeilen);
+  Folgedatei = (ordner / "KB.WBP").string();
+  Schirm("Bilder", {});
+  Grafikzeile = 1;
 }
 
 // Names of the stack entries written after `ab` (index), in stack order.

@@ -3,6 +3,7 @@
 // folder, a fresh temporary folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -47,6 +48,32 @@ inline std::filesystem::path Neuer_Ordner(const std::string& praefix) {
   const char* ordner = ::mkdtemp(muster.data());
   EXPECT_NE(ordner, nullptr) << muster;
   return ordner ? std::filesystem::path(ordner) : std::filesystem::path();
+}
+
+// What deleting a file must tell apart, in `ordner`: a writable file
+// "weg.txt", a read-only file "nurlesen.txt" and a folder "ordner".
+inline void Loeschfaelle_anlegen(const std::filesystem::path& ordner) {
+  Bytes_schreiben(ordner / "weg.txt", "x");
+  Bytes_schreiben(ordner / "nurlesen.txt", "x");
+  std::filesystem::permissions(ordner / "nurlesen.txt", std::filesystem::perms(0444));
+  std::filesystem::create_directory(ordner / "ordner");
+}
+
+// A new empty folder in /dev/shm when that is another file system than the
+// one `hier` lies on; empty when it is not (nothing to test there).
+inline std::filesystem::path Ordner_auf_anderem_Dateisystem(const std::filesystem::path& hier,
+                                                            const std::string& praefix) {
+  struct stat h {}, d {};
+  if (::stat(hier.c_str(), &h) != 0 || ::stat("/dev/shm", &d) != 0 || h.st_dev == d.st_dev)
+    return {};
+  std::string muster = "/dev/shm/" + praefix + "_XXXXXX";
+  if (!::mkdtemp(muster.data())) {
+    ADD_FAILURE() << muster;
+    return {};
+  }
+  EXPECT_EQ(::stat(muster.c_str(), &d), 0);
+  EXPECT_NE(h.st_dev, d.st_dev);
+  return muster;
 }
 
 }  // namespace orvek::test

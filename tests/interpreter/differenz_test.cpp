@@ -396,6 +396,18 @@ class Differenz : public Lauf_Test {
     v.editorposition = Editorposition;
     return v;
   }
+  // Runs the knowledge base of seed `saat` with the literal scan and with
+  // the indexes; the two runs must agree. `literal` is the first.
+  void Beide_Wege(const std::vector<std::string>& quelle, uint32_t saat, int haltezeile,
+                  bool voller_stapel, Verlauf& literal) {
+    literal = Laufen(quelle, true, haltezeile, voller_stapel);
+    if (HasFatalFailure()) return;
+    const Verlauf indiziert = Laufen(quelle, false, haltezeile, voller_stapel);
+    if (HasFatalFailure()) return;
+    std::ostringstream kb;
+    for (const auto& z : quelle) kb << z << "\n";
+    ASSERT_EQ(indiziert, literal) << "seed " << saat << "\n" << kb.str();
+  }
 };
 
 TEST_F(Differenz, Indizes_aendern_kein_Ergebnis_mit_Aufgaben) {
@@ -404,13 +416,9 @@ TEST_F(Differenz, Indizes_aendern_kein_Ergebnis_mit_Aufgaben) {
     Aufgabengenerator g(saat);
     const std::vector<std::string> quelle = g.Wissensbasis();
     const int haltezeile = g.Zahl(3) == 0 ? 1 + g.Zahl(static_cast<int>(quelle.size())) : 0;
-    const Verlauf literal = Laufen(quelle, true, haltezeile);
+    Verlauf literal;
+    Beide_Wege(quelle, saat, haltezeile, false, literal);
     if (HasFatalFailure()) return;
-    const Verlauf indiziert = Laufen(quelle, false, haltezeile);
-    if (HasFatalFailure()) return;
-    std::ostringstream kb;
-    for (const auto& z : quelle) kb << z << "\n";
-    ASSERT_EQ(indiziert, literal) << "seed " << saat << "\n" << kb.str();
     for (const auto& b : literal.bildschirme) mit_ziel += b[0] == '2';
     int ziele = 0;
     bool lang = false, ueber_lang = false;
@@ -438,13 +446,9 @@ TEST_F(Differenz, Indizes_aendern_kein_Ergebnis) {
     const std::vector<std::string> quelle = g.Wissensbasis();
     const int haltezeile = g.Zahl(3) == 0 ? 1 + g.Zahl(static_cast<int>(quelle.size())) : 0;
     const bool voller_stapel = g.Zahl(8) == 0;
-    const Verlauf literal = Laufen(quelle, true, haltezeile, voller_stapel);
+    Verlauf literal;
+    Beide_Wege(quelle, saat, haltezeile, voller_stapel, literal);
     if (HasFatalFailure()) return;
-    const Verlauf indiziert = Laufen(quelle, false, haltezeile, voller_stapel);
-    if (HasFatalFailure()) return;
-    std::ostringstream kb;
-    for (const auto& z : quelle) kb << z << "\n";
-    ASSERT_EQ(indiziert, literal) << "seed " << saat << "\n" << kb.str();
     for (const auto& b : literal.bildschirme) mit_ziel += b[0] == '2';
     for (const auto& z : literal.zustaende)
       stapel_voll += z.find("|tiefe 1000:") != std::string::npos;

@@ -51,20 +51,14 @@ std::vector<std::string> Seite(int von, int bis) {
   return Seite(t);
 }
 
-class Druck_Test : public Lauf_Test {
+class Druck_Test : public Mit_Ordner<Lauf_Test> {
  protected:
   void SetUp() override {
-    Lauf_Test::SetUp();
-    if (!ordner.empty()) std::filesystem::remove_all(ordner);
-    ordner = Neuer_Ordner("orvek_druck");
+    Mit_Ordner::SetUp();
     Datei("bild.jpg", "\xFF\xD8\xFF\xE0 jpeg");
     Datei("zwei.bmp", "BM bitmap");
     Datei("foto.jpeg", "\xFF\xD8\xFF\xE0 jpeg");
     Datei("kaputt.jpg", "kein Bild");
-  }
-  void TearDown() override {
-    Lauf_Test::TearDown();
-    std::filesystem::remove_all(ordner);
   }
   void Datei(const std::string& name, const std::string& inhalt) {
     std::ofstream(ordner / name, std::ios::binary) << inhalt;
@@ -105,8 +99,6 @@ class Druck_Test : public Lauf_Test {
   }
   // Stores a variable once the run has begun (at its first message).
   void Vorab(std::function<void()> aktion) { pf->Bei_Pumpenaufruf(1, std::move(aktion)); }
-
-  std::filesystem::path ordner;
 };
 
 // ---- page layout ------------------------------------------------------------

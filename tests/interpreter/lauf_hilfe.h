@@ -22,6 +22,7 @@
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
+#include "gemeinsam/dateien.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
 namespace orvek::test {
@@ -157,6 +158,23 @@ class Lauf_Test : public ::testing::Test {
   std::unique_ptr<skript::Skriptumgebung> um;
   std::unique_ptr<TForm5> lauf;
   std::string datei;
+};
+
+// A run test with a folder of its own, made afresh by each SetUp (a table's
+// next case too) and removed at the end.
+template <class Basis>
+class Mit_Ordner : public Basis {
+ protected:
+  void SetUp() override {
+    Basis::SetUp();
+    if (!ordner.empty()) std::filesystem::remove_all(ordner);
+    ordner = Neuer_Ordner("orvek_lauf");
+  }
+  void TearDown() override {
+    Basis::TearDown();
+    std::filesystem::remove_all(ordner);
+  }
+  std::filesystem::path ordner;
 };
 
 }  // namespace orvek::test

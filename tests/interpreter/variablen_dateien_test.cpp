@@ -257,28 +257,23 @@ TEST_F(Dateibefehle, U_ersetzt_nie_und_benennt_nur_im_Fall_um) {
 }
 
 TEST_F(Dateibefehle, U_auf_ein_anderes_Dateisystem) {
-  struct stat hier {}, dort {};
-  if (::stat(ordner.c_str(), &hier) != 0 || ::stat("/dev/shm", &dort) != 0 ||
-      hier.st_dev == dort.st_dev)
-    GTEST_SKIP() << "/dev/shm is no other file system here";
-  std::string shm = "/dev/shm/oj_XXXXXX";
-  ASSERT_NE(::mkdtemp(shm.data()), nullptr);
+  // Short: a J literal holds 30 columns.
+  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner, "oj");
+  if (shm.empty()) GTEST_SKIP() << "/dev/shm is no other file system here";
   Bytes_schreiben(ordner / "a.txt", Muster(20000));
-  Bytes_schreiben(fs::path(shm) / "belegt.txt", "B");
-  Laufen({"J ++A . a.txt", "J ++B . " + shm + "/belegt.txt", "J ++A U ++B", "J ++C . " + shm + "/a.txt", "J ++A U ++C"});
+  Bytes_schreiben(shm / "belegt.txt", "B");
+  Laufen({"J ++A . a.txt", "J ++B . " + shm.string() + "/belegt.txt", "J ++A U ++B",
+          "J ++C . " + shm.string() + "/a.txt", "J ++A U ++C"});
   EXPECT_EQ(Wert(Klammer("+DATEIFEHLER")), Flag_0);
   EXPECT_FALSE(fs::exists(ordner / "a.txt"));
-  EXPECT_EQ(Dateiinhalt(fs::path(shm) / "a.txt"), Muster(20000));
-  EXPECT_EQ(Dateiinhalt(fs::path(shm) / "belegt.txt"), "B");
+  EXPECT_EQ(Dateiinhalt(shm / "a.txt"), Muster(20000));
+  EXPECT_EQ(Dateiinhalt(shm / "belegt.txt"), "B");
   EXPECT_EQ(Eintragsnamen(shm), (std::set<std::string>{"a.txt", "belegt.txt"}));
   fs::remove_all(shm);
 }
 
 TEST_F(Dateibefehle, Oe_loescht_nur_beschreibbare_Dateien) {
-  Bytes_schreiben(ordner / "weg.txt", "x");
-  Bytes_schreiben(ordner / "nurlesen.txt", "x");
-  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
-  fs::create_directory(ordner / "ordner");
+  Loeschfaelle_anlegen(ordner);
   Bytes_schreiben(koeder / "koeder.txt", "x");
   struct Fall {
     std::string name;

@@ -27,19 +27,13 @@ std::vector<std::string> Langtext(std::string_view name, std::string_view text) 
 
 std::string Zahl(int n) { return "(" + Rechtsbuendig(Ganzzahl_text(n) + ".000", 16) + ")"; }
 
-class Datenbank_Lauf : public Variablen_Test {
+class Datenbank_Lauf : public Mit_Ordner<Variablen_Test> {
  protected:
   void SetUp() override {
-    Variablen_Test::SetUp();
-    if (!ordner.empty()) std::filesystem::remove_all(ordner);
-    ordner = Neuer_Ordner("orvek_sql");
+    Mit_Ordner::SetUp();
     Folgedatei = (ordner / "WISSEN.WBP").string();
     db = (ordner / "kunden.db").string();
     Kundendatei(db);
-  }
-  void TearDown() override {
-    Variablen_Test::TearDown();
-    std::filesystem::remove_all(ordner);
   }
   // The J lines: +DB := the file name, ++SQL := the statement, then "Ä".
   void Abfrage_laden(std::string_view datei, std::string_view sql,
@@ -62,7 +56,6 @@ class Datenbank_Lauf : public Variablen_Test {
       if (n.rfind("++DB_", 0) == 0) r.push_back(n);
     return r;
   }
-  std::filesystem::path ordner;
   std::string db;
 };
 

@@ -9,19 +9,12 @@ namespace {
 
 using plattform::Warnbox;
 
-class Dialoge_Test : public Variablen_Test {
+class Dialoge_Test : public Mit_Ordner<Variablen_Test> {
  protected:
   void SetUp() override {
-    Variablen_Test::SetUp();
-    if (!ordner.empty()) std::filesystem::remove_all(ordner);
-    ordner = Neuer_Ordner("orvek_dialoge");
+    Mit_Ordner::SetUp();
     Folgedatei = (ordner / "WISSEN.WBP").string();
   }
-  void TearDown() override {
-    Variablen_Test::TearDown();
-    std::filesystem::remove_all(ordner);
-  }
-  std::filesystem::path ordner;
 };
 
 TEST_F(Dialoge_Test, MessageBoxShowsTextUnderCaptionWhileTheRunWindowHides) {

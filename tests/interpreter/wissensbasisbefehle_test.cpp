@@ -8,8 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
@@ -808,6 +813,150 @@ TEST_F(WB_Befehle, AHugeBlankCountIsError24NotAnEndlessText) {
   Lesen();
   EXPECT_EQ(Fehler(), std::vector<int>{24});
   EXPECT_EQ(Wert("++T"), "vorher");
+}
+
+}  // namespace
+}  // namespace orvek::test
+
+// ------------------------------------------- kills and a second writer
+
+namespace orvek::test {
+namespace {
+
+// Runs `schritt` in a child process, which ends with its result.
+pid_t Kind(const std::function<int()>& schritt) {
+  const pid_t kind = ::fork();
+  if (kind == 0) ::_exit(schritt());
+  return kind;
+}
+
+// `n` records "K <praefix><i>" as the bytes of a file.
+std::string Datensaetze(int n, const std::string& praefix) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(n) * Satzgroesse);
+  char satz[Satzgroesse];
+  for (int i = 0; i < n; ++i) {
+    Satz_kodieren(Auffuellen("K " + praefix + std::to_string(i), 82), satz);
+    bytes.append(satz, Satzgroesse);
+  }
+  return bytes;
+}
+
+// A change killed at any moment leaves the file as it was or as the whole
+// change makes it, and nothing beside it. Half the kills come at a random
+// moment of the run, half as soon as the file shows any change, which is
+// where a change made in place would be caught in its middle.
+TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
+  const fs::path p = ordner / "D.WBP";
+  // 100,000 records with a short definition of ++T near the top.
+  std::string alt = Datensaetze(100000, "Kunde ");
+  char satz[Satzgroesse];
+  Satz_kodieren(Teil("++T", '.', "vorher"), satz);
+  alt.replace(5 * Satzgroesse, Satzgroesse, satz, Satzgroesse);
+  std::string text;
+  for (int i = 0; text.size() < 300003; ++i) text += static_cast<char>('a' + i % 26);
+  text.resize(300003);
+  std::mt19937 zufall(25);
+  for (int code : {1015, 1050, 1010}) {
+    SCOPED_TRACE(code);
+    Bytes_schreiben(p, alt);
+    Programm({"W D (" + std::to_string(code) + ") (1)"}, 30000);
+    Setzen("D", "d.wbp");
+    Nr(1);
+    Setzen("++WB_SCHREIBEN", "++T");
+    Setzen("++T", text);
+    auto lauf = [this] {
+      Schreiben();
+      return Fehler().empty() ? 0 : 1;
+    };
+    // Once to its end: the new content and how long a run takes.
+    const auto anfang = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(Kind(lauf), &status, 0);
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string neu = Dateiinhalt(p);
+    ASSERT_NE(neu, alt);
+    std::uniform_int_distribution<int64_t> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(dauer).count());
+    for (int k = 0; k < 16; ++k) {
+      Bytes_schreiben(p, alt);
+      struct stat vorher {};
+      ASSERT_EQ(::stat(p.c_str(), &vorher), 0);
+      // Watching for the first change, the kill comes at the latest when a
+      // whole run would be over.
+      const bool beim_ersten_zeichen = k % 2 == 1;
+      const auto frist = std::chrono::steady_clock::now() +
+                         (beim_ersten_zeichen ? dauer : std::chrono::microseconds(moment(zufall)));
+      const pid_t kind = Kind(lauf);
+      for (struct stat jetzt {}; std::chrono::steady_clock::now() < frist;) {
+        if (beim_ersten_zeichen && ::stat(p.c_str(), &jetzt) == 0 &&
+            (jetzt.st_size != vorher.st_size || jetzt.st_ino != vorher.st_ino))
+          break;
+      }
+      ::kill(kind, SIGKILL);
+      ::waitpid(kind, &status, 0);
+      const std::string danach = Dateiinhalt(p);
+      EXPECT_TRUE(danach == alt || danach == neu)
+          << "kill " << k << ": " << danach.size() << " bytes, old " << alt.size() << ", new "
+          << neu.size();
+      EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"}) << "kill " << k;
+      for (const auto& e : fs::directory_iterator(ordner))
+        if (e.path() != p) fs::remove(e.path());
+    }
+  }
+}
+
+// Two runs changing one file at the same time: every line that either
+// adds stays, beside every line that was there.
+TEST_F(WB_Befehle, TwoWritersAtOnceLoseNothing) {
+  const fs::path p = ordner / "D.WBP";
+  const std::string alt = Datensaetze(500, "alt ");
+  for (int zweiter : {1025, 1010}) {
+    SCOPED_TRACE(zweiter);
+    Bytes_schreiben(p, alt);
+    Programm({"W D (1025) (1)", "K", "W D (" + std::to_string(zweiter) + ") (1)"});
+    Setzen("D", "d.wbp");
+    // Both start when the pipe closes.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    auto schreiber = [&](int slot, const std::string& praefix) {
+      return Kind([&, slot, praefix] {
+        ::close(start[1]);
+        char c;
+        (void)::read(start[0], &c, 1);
+        for (int i = 0; i < 100; ++i) {
+          Setzen("++WB_SCHREIBEN", "k " + praefix + std::to_string(i));
+          Nr(1);
+          lauf->Aufgabenfeld[TForm5::Slot_Schreiben] = slot;
+          Wissensbasis_Schreiben(*lauf);
+          if (!Fehler().empty()) return 1;
+        }
+        return 0;
+      });
+    };
+    const pid_t a = schreiber(0, "a");
+    const pid_t b = schreiber(2, "b");
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t kind : {a, b}) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> erwartet;
+    for (int i = 0; i < 500; ++i) erwartet.push_back(Auffuellen("K alt " + std::to_string(i), 82));
+    for (int i = 0; i < 100; ++i) {
+      erwartet.push_back(Auffuellen("K a" + std::to_string(i), 82));
+      erwartet.push_back(zweiter == 1025 ? Auffuellen("K b" + std::to_string(i), 82) : K82);
+    }
+    std::vector<std::string> da = Saetze(p);
+    std::sort(erwartet.begin(), erwartet.end());
+    std::sort(da.begin(), da.end());
+    EXPECT_EQ(da.size(), erwartet.size());
+    EXPECT_TRUE(da == erwartet);
+    EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+  }
 }
 
 }  // namespace

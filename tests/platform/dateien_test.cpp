@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 using test::Bytes_schreiben;
 using test::Dateiinhalt;
 using test::Eintragsnamen;
+using test::Loeschfaelle_anlegen;
+using test::Ordner_auf_anderem_Dateisystem;
 
 namespace {
 
@@ -170,15 +172,8 @@ TEST_F(Dateien_Test, Verschieben_ersetzt_nie) {
 }
 
 TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
-  struct stat hier {}, dort {};
-  if (::stat(ordner.c_str(), &hier) != 0 || ::stat("/dev/shm", &dort) != 0 ||
-      hier.st_dev == dort.st_dev)
-    GTEST_SKIP() << "/dev/shm is no other file system here";
-  std::string muster = "/dev/shm/orvek_dateien_XXXXXX";
-  ASSERT_NE(::mkdtemp(muster.data()), nullptr);
-  const fs::path shm = muster;
-  ASSERT_EQ(::stat(shm.c_str(), &dort), 0);
-  ASSERT_NE(hier.st_dev, dort.st_dev);
+  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner, "orvek_dateien");
+  if (shm.empty()) GTEST_SKIP() << "/dev/shm is no other file system here";
   Bytes_schreiben(ordner / "brief.txt", Muster(10000));
   fs::permissions(ordner / "brief.txt", fs::perms(0600));
   Bytes_schreiben(shm / "belegt.txt", "B");
@@ -199,10 +194,7 @@ TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
 // ---- delete ----
 
 TEST_F(Dateien_Test, Loeschen_nur_beschreibbare_Dateien) {
-  Bytes_schreiben(ordner / "weg.txt", "x");
-  Bytes_schreiben(ordner / "nurlesen.txt", "x");
-  fs::permissions(ordner / "nurlesen.txt", fs::perms(0444));
-  fs::create_directory(ordner / "ordner");
+  Loeschfaelle_anlegen(ordner);
   fs::create_directory_symlink("ordner", ordner / "ordnerverweis");
   fs::create_symlink("weg.txt", ordner / "dateiverweis");
   EXPECT_TRUE(Datei_loeschen(P("dateiverweis")));  // the link, not its file

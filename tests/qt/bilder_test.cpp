@@ -50,15 +50,7 @@ class BilderTest : public Konsultationsfenster_Test {
   void Datei(const std::string& name, const std::string& inhalt) {
     std::ofstream(ordner / name, std::ios::binary) << inhalt;
   }
-  // A screen whose G lines are the given source lines (index 1 on).
-  void Programm(const std::vector<std::string>& quelle) {
-    std::vector<std::string> zeilen{"K Bilder"};
-    for (const auto& q : quelle) zeilen.push_back(Laufform(q));
-    Array_anlegen(zeilen);
-    Folgedatei = (ordner / "KB.WBP").string();
-    Schirm("Bilder", {});
-    Grafikzeile = 1;
-  }
+  void Programm(const std::vector<std::string>& quelle) { Grafikprogramm(ordner, quelle); }
   fs::path ordner;
 };
 

@@ -4,6 +4,7 @@
 // for, and its controls found by name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QString>
 #include <QTest>
 
@@ -12,6 +13,15 @@
 #include "store/globale.h"
 
 namespace orvek::test {
+
+// The consultation window that waits for an answer (shown, not aborted);
+// nullptr while there is none.
+inline qt::TForm6* Offenes_Konsultationsfenster() {
+  qt::TForm6* f = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<qt::TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+  return f;
+}
 
 class Konsultationsfenster_Test : public ::testing::Test {
  protected:

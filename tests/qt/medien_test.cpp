@@ -34,6 +34,7 @@
 #include "consultation/qt/tform6.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/qt/laufenster.h"
+#include "konsultationsfenster.h"
 #include "platform/skript/skript.h"
 #include "store/wissensbasis.h"
 
@@ -521,9 +522,7 @@ TEST_F(MedienTest, Lauf_mit_Bild_und_Ton) {
   QTimer antworter;
   antworter.setInterval(20);
   QObject::connect(&antworter, &QTimer::timeout, [&] {
-    TForm6* f = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+    TForm6* f = Offenes_Konsultationsfenster();
     if (!f) return;
     if (f->modell().Art == Bildschirmart_Text) {
       if (frage_offen < 0) {

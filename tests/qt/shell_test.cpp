@@ -22,6 +22,7 @@
 
 #include "consultation/qt/tform6.h"
 #include "interpreter/qt/laufenster.h"
+#include "konsultationsfenster.h"
 #include "interpreter/tform5.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
@@ -349,10 +350,7 @@ TEST_F(Shell_Qt, Beispiel_aus_dem_Hauptfenster_starten) {
   QTimer antworter;
   antworter.setInterval(5);
   QObject::connect(&antworter, &QTimer::timeout, [&] {
-    qt::TForm6* f = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* t = qobject_cast<qt::TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch)
-        f = t;
+    qt::TForm6* f = test::Offenes_Konsultationsfenster();
     if (!f) return;
     auto* lauf = fenster.findChild<qt::Laufenster*>();
     ablauf.push_back(std::string(fenster.isVisible() ? "haupt sichtbar " : "") +

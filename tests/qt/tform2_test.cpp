@@ -237,6 +237,27 @@ TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
   test::Bytes_schreiben(lang, satz("Z TEST", 82) + satz("K", 83));
   test::Bytes_schreiben(kurz, satz("Z TEST", 82) + satz("K", 82));
 
+  // Whether a widget draws its "Z TEST" in a fixed pitch of `spalte` pixels:
+  // the second T, three columns on, has the same dark pixels per column as
+  // the first.
+  auto fest_gezeichnet = [](QWidget* w, int spalte) {
+    const QImage bild = w->grab().toImage();
+    std::vector<int> dunkel(static_cast<size_t>(bild.width()) + 3 * static_cast<size_t>(spalte));
+    for (int x = 0; x < bild.width(); ++x)
+      for (int y = 0; y < bild.height(); ++y)
+        if (qGray(bild.pixel(x, y)) < 100) ++dunkel[static_cast<size_t>(x)];
+    // The first T: the second run of dark columns (after the Z).
+    size_t x = 0;
+    for (int lauf = 0; lauf < 2; ++lauf) {
+      if (lauf > 0) while (x < dunkel.size() && dunkel[x] > 0) ++x;
+      while (x < dunkel.size() && dunkel[x] == 0) ++x;
+    }
+    if (x >= dunkel.size()) return false;
+    for (; dunkel[x] > 0; ++x)
+      if (dunkel[x] != dunkel[x + 3 * static_cast<size_t>(spalte)]) return false;
+    return true;
+  };
+
   qt::TForm1 fenster(programm, false);
   fenster.Starten();
   std::vector<std::string> befunde;
@@ -244,9 +265,16 @@ TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
   fenster.editor_einrichten = [&](qt::TForm2& ed) {
     ++geprueft;
     QTimer::singleShot(0, &ed, [&] {
-      for (int zeile = 0; zeile < 2; ++zeile) {
-        ed.Logik().Rollen(zeile);
-        QApplication::processEvents();
+      const std::string datei = fs::path(Programmdatei.pfad()).filename().string();
+      // "Z TEST" in the edit field, then (one line down) in the label above.
+      ed.Anfang->click();
+      for (QWidget* z_test : {static_cast<QWidget*>(ed.Edit8), static_cast<QWidget*>(ed.Text[6])}) {
+        if (z_test == ed.Edit8 ? ed.Edit8->text() != QStringLiteral("Z TEST")
+                               : !ed.Text[6]->text().startsWith(QStringLiteral("Z TEST "))) {
+          befunde.push_back(datei + ": " + z_test->objectName().toStdString() +
+                            " does not show \"Z TEST\"");
+          break;
+        }
         std::vector<QWidget*> felder(ed.Text.begin(), ed.Text.end());
         felder.push_back(ed.Edit8);
         for (QWidget* w : felder) {
@@ -254,10 +282,15 @@ TEST_F(Editor_Qt, Zeilen_und_Feld_in_fester_Schrift_nach_jeder_Datei) {
           const QFontMetrics masse = w->fontMetrics();
           if (!info.fixedPitch() || info.family() != QStringLiteral("Liberation Mono") ||
               masse.horizontalAdvance(QLatin1Char('i')) != masse.horizontalAdvance(QLatin1Char('M')))
-            befunde.push_back(fs::path(Programmdatei.pfad()).filename().string() + " line " + std::to_string(zeile) + ": " +
-                              w->objectName().toStdString() + " in " +
+            befunde.push_back(datei + ": " + w->objectName().toStdString() + " in " +
                               info.family().toStdString());
         }
+        // What is drawn, without the caret.
+        z_test->clearFocus();
+        if (!fest_gezeichnet(z_test, z_test->fontMetrics().horizontalAdvance(QLatin1Char('M'))))
+          befunde.push_back(datei + ": " + z_test->objectName().toStdString() +
+                            " draws \"Z TEST\" without a fixed pitch");
+        Taste(ed.Edit8, Qt::Key_Down);
       }
       ed.Schliesen_1->click();
     });

@@ -352,9 +352,7 @@ TEST_F(TForm6Test, Beispiel_im_Vorgangsfenster) {
   QTimer antworter;
   antworter.setInterval(5);
   QObject::connect(&antworter, &QTimer::timeout, [&] {
-    TForm6* f = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* t = qobject_cast<TForm6*>(w); t && t->isVisible() && !t->modell().Abbruch) f = t;
+    TForm6* f = Offenes_Konsultationsfenster();
     if (!f) return;
     titel.push_back(f->windowTitle().trimmed());
     if (f->modell().Art == Bildschirmart_Text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/datei_laufen.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
 #include "platform/skript/skriptumgebung.h"
@@ -55,18 +56,8 @@ struct Ergebnis {
 // Runs the example; the question screen is answered with the three texts.
 Ergebnis Beispiel_laufen(const std::string& garten, const std::string& zuhause,
                          const std::string& laufen) {
-  Globale_zuruecksetzen();
-  Modulart = 0;
-  Max_Zeilen = Zeilenlimit;
-  EXPECT_EQ(Programmdatei.oeffnen(std::string(ORVEK_SOURCE_DIR) + "/examples/HAUSTIER.WBP",
-                                  Satzdatei::Modus::Lesen),
-            0);
-  Wissensbasis_laden();
-  Programmdatei.schliessen();
   Ergebnis e;
-  skript::Skriptplattform sp;
-  skript::Skriptumgebung umgebung;
-  umgebung.antwort = [&](const skript::Gezeigter_Bildschirm& b) {
+  const auto antwort = [&](const skript::Gezeigter_Bildschirm& b) {
     if (b.art == 1) {
       ++e.fragebildschirme;
       EXPECT_EQ(Rechts_kuerzen(b.puffer[0]), "Haustierberatung");
@@ -81,12 +72,9 @@ Ergebnis Beispiel_laufen(const std::string& garten, const std::string& zuhause,
     }
     Taste = 13;
   };
-  TForm5 lauf(umgebung);
-  lauf.Starte();
-  EXPECT_TRUE(sp.meldungen.empty()) << (sp.meldungen.empty() ? "" : sp.meldungen[0].text);
-  Wissensbasis_freigeben();
-  Globale_zuruecksetzen();
-  Modulart = 1;
+  const auto meldungen =
+      test::Datei_laufen(std::string(ORVEK_SOURCE_DIR) + "/examples/HAUSTIER.WBP", 0, antwort);
+  EXPECT_TRUE(meldungen.empty()) << (meldungen.empty() ? "" : meldungen[0].text);
   return e;
 }
 

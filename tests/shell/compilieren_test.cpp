@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/datei_laufen.h"
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/programmtest.h"
@@ -271,16 +272,8 @@ struct Lauf {
 };
 
 Lauf Laufen(const fs::path& datei, int modulart, const std::string& antwort) {
-  Globale_zuruecksetzen();
-  Modulart = modulart;
-  Max_Zeilen = Zeilenlimit;
-  EXPECT_EQ(Programmdatei.oeffnen(datei.string(), Satzdatei::Modus::Lesen), 0);
-  Wissensbasis_laden();
-  Programmdatei.schliessen();
   Lauf l;
-  skript::Skriptplattform sp;
-  skript::Skriptumgebung umgebung;
-  umgebung.antwort = [&](const skript::Gezeigter_Bildschirm& b) {
+  const auto bildschirm = [&](const skript::Gezeigter_Bildschirm& b) {
     std::string s = std::to_string(b.art) + "|" + b.loesungseintrag;
     for (const auto& z : b.puffer) s += "|" + Rechts_kuerzen(z);
     l.bildschirme.push_back(s);
@@ -289,12 +282,8 @@ Lauf Laufen(const fs::path& datei, int modulart, const std::string& antwort) {
         Variable_speichern(name, antwort, "99", "02");
     Taste = 13;
   };
-  TForm5 lauf(umgebung);
-  lauf.Starte();
-  for (const auto& m : sp.meldungen) l.meldungen.push_back(m.titel + ": " + m.text);
-  Wissensbasis_freigeben();
-  Globale_zuruecksetzen();
-  Modulart = 1;
+  for (const auto& m : test::Datei_laufen(datei.string(), modulart, bildschirm))
+    l.meldungen.push_back(m.titel + ": " + m.text);
   return l;
 }
 

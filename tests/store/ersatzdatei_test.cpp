@@ -40,7 +40,8 @@ TEST_F(Ersatzdatei_Test, Ersetzt_erst_beim_Abschluss_und_behaelt_den_Modus) {
   ASSERT_EQ(e.beginnen(ziel.string()), 0);
   ASSERT_EQ(e.satz_schreiben("F Neu"), 0);
   EXPECT_EQ(Dateiinhalt(ziel), "alt");
-  EXPECT_EQ(Eintraege(ordner), 2u);
+  // The new file has no name while it is written.
+  EXPECT_EQ(Eintraege(ordner), 1u);
   ASSERT_EQ(e.abschliessen(), 0);
   const std::string neu = Dateiinhalt(ziel);
   ASSERT_EQ(neu.size(), 84u);
@@ -104,6 +105,34 @@ TEST_F(Ersatzdatei_Test, Schreibfehler_laesst_das_Alte_und_keine_Tempdatei) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Dateiinhalt(ziel), std::string(100, 'a'));
   EXPECT_EQ(Eintraege(ordner), 1u);
+}
+
+// A run killed while it writes the new content leaves the old file and
+// nothing beside it.
+TEST_F(Ersatzdatei_Test, Ein_Abbruch_mitten_im_Schreiben_hinterlaesst_nichts) {
+  const fs::path ziel = ordner / "ziel.dat";
+  Bytes_schreiben(ziel, "alt");
+  int halb[2];
+  ASSERT_EQ(::pipe(halb), 0);
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    Ersatzdatei e;
+    const std::string block(1 << 20, 'n');
+    if (e.beginnen(ziel.string()) != 0 || e.schreiben(block.data(), block.size()) != 0)
+      ::_exit(10);
+    (void)!::write(halb[1], "h", 1);
+    for (;;) ::pause();
+  }
+  ::close(halb[1]);
+  char c = 0;
+  ASSERT_EQ(::read(halb[0], &c, 1), 1);
+  ::close(halb[0]);
+  ::kill(kind, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Dateiinhalt(ziel), "alt");
+  EXPECT_EQ(test::Eintragsnamen(ordner), std::set<std::string>{"ziel.dat"});
 }
 
 TEST_F(Ersatzdatei_Test, Saetze_kopieren_uebernimmt_Bloecke_unveraendert) {

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 
 #include "consultation/qt/tform6.h"
 #include "interpreter/qt/datenbasis_oeffner.h"
@@ -13,22 +12,12 @@
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/qtplattform.h"
-#include "platform/qt/randsymbole.h"
 
 namespace orvek::qt {
 
 Laufenster::Laufenster(QWidget* besitzer)
     : QWidget(besitzer) {
-  Ohne_Randsymbole(this);
-  setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QStringLiteral("Vorgangsfenster"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
-  // Wide enough for the window manager to show the whole caption.
-  setFixedSize(std::max(142, Titelbreite(windowTitle())), 90);
-  move(50, 50);
+  Vorgangsfenster_einrichten(*this, QStringLiteral("Form5"), 142, 90, QPoint(50, 50));
   Label1 = new QLabel(QStringLiteral("Bearbeitung l\u00E4uft !"), this);
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(8, 16);

@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/qt/druckeinrichtung.h"
 #include "platform/qt/qtext.h"
+#include "platform/qt/randsymbole.h"
 #include "platform/qt/vektorregister.h"
 
 namespace orvek::qt {
@@ -43,6 +45,20 @@ int Titelbreite(const QString& titel) {
   // The title bar's buttons and margins take about this much beside the text.
   constexpr int Rahmen = 140;
   return QFontMetrics(schrift).horizontalAdvance(titel) + Rahmen;
+}
+
+void Vorgangsfenster_einrichten(QWidget& fenster, const QString& objektname, int breite, int hoehe,
+                                QPoint ort) {
+  Ohne_Randsymbole(&fenster);
+  fenster.setObjectName(objektname);
+  fenster.setWindowTitle(QStringLiteral("Vorgangsfenster"));
+  fenster.setAutoFillBackground(true);
+  QPalette pal = fenster.palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  fenster.setPalette(pal);
+  // Wide enough for the window manager to show the whole caption.
+  fenster.setFixedSize(std::max(breite, Titelbreite(fenster.windowTitle())), hoehe);
+  fenster.move(ort);
 }
 
 void Breite_fuer_Titel(QMessageBox& box) {

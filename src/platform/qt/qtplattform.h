@@ -76,6 +76,11 @@ std::unique_ptr<QFileDialog> Dateidialog_erstellen(const plattform::Dateiauswahl
 int Titelbreite(const QString& titel);
 void Breite_fuer_Titel(QMessageBox& box);
 
+// Sets up a progress window ("Vorgangsfenster"): no border icons, white,
+// `hoehe` high and `breite` wide or as wide as its caption needs, at `ort`.
+void Vorgangsfenster_einrichten(QWidget& fenster, const QString& objektname, int breite, int hoehe,
+                                QPoint ort);
+
 // "Beschreibung|*.a;*.b|..." as Qt name filters ("Beschreibung (*.a *.b)").
 // "*.*" becomes "*": it matches names without a dot, too.
 QStringList Namensfilter(const std::string& filter);

@@ -135,8 +135,8 @@ QAction* TForm1::Befehl(const QString& text, const QKeySequence& taste,
   return a;
 }
 
-void TForm1::Sicher(const std::function<void()>& befehl) {
-  // The command may load and run a knowledge base.
+void Sicher(const std::function<void()>& befehl) {
+  // The command may be long engine work: a load and run, a compile, a check.
   Vektorregister_freigeben();
   try {
     befehl();
@@ -192,19 +192,10 @@ void TForm1::Editor_zeigen() {
 
 void TForm1::Schliessen() { close(); }
 
-void TForm1::Fortschritt_zeigen() {
-  fortschritt_ = std::make_unique<TForm3>(this);
-  // While the command pumps messages only its "Abbruch" is reachable: the
-  // source cannot be closed or compiled again under it.
-  fortschritt_->setWindowModality(Qt::ApplicationModal);
-  fortschritt_->show();
-}
+// Modal: the source cannot be closed or compiled again under it.
+void TForm1::Fortschritt_zeigen() { fortschritt_ = TForm3::Zeigen(this); }
 
-void TForm1::Fortschritt_schliessen() {
-  if (!fortschritt_) return;
-  fortschritt_->close();
-  fortschritt_.reset();
-}
+void TForm1::Fortschritt_schliessen() { TForm3::Schliessen(fortschritt_); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
   bool schliessen = true;

@@ -18,6 +18,10 @@ class Laufenster;
 class TForm2;
 class TForm3;
 
+// Runs a command of a window: an exception that escapes it is shown as an
+// internal error instead of ending the program.
+void Sicher(const std::function<void()>& befehl);
+
 class TForm1 : public QMainWindow, public Hauptansicht {
   Q_OBJECT
  public:
@@ -64,7 +68,6 @@ class TForm1 : public QMainWindow, public Hauptansicht {
 
  private:
   QAction* Befehl(const QString& text, const QKeySequence& taste, void (Hauptfenster::*handler)());
-  void Sicher(const std::function<void()>& befehl);
 
   Hauptfenster logik_;
   std::unique_ptr<TForm3> fortschritt_;

@@ -18,10 +18,10 @@
 #include <exception>
 
 #include "consultation/bildschirm.h"
-#include "platform/plattform.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/randsymbole.h"
 #include "shell/qt/bilder.h"
+#include "shell/qt/tform1.h"
 #include "shell/qt/tform3.h"
 
 namespace orvek::qt {
@@ -229,18 +229,9 @@ TForm2::TForm2(QWidget* besitzer, const std::string& programmpfad, QSize bildsch
 
 TForm2::~TForm2() { logik_.Ansicht_setzen(nullptr); }
 
-void TForm2::Fortschritt_zeigen() {
-  fortschritt_ = std::make_unique<TForm3>(this);
-  // While the print pumps messages only its "Abbruch" is reachable.
-  fortschritt_->setWindowModality(Qt::ApplicationModal);
-  fortschritt_->show();
-}
+void TForm2::Fortschritt_zeigen() { fortschritt_ = TForm3::Zeigen(this); }
 
-void TForm2::Fortschritt_schliessen() {
-  if (!fortschritt_) return;
-  fortschritt_->close();
-  fortschritt_.reset();
-}
+void TForm2::Fortschritt_schliessen() { TForm3::Schliessen(fortschritt_); }
 
 void TForm2::Ausfuehren() {
   setWindowModality(Qt::ApplicationModal);
@@ -254,12 +245,7 @@ void TForm2::Ausfuehren() {
 // ============================================================ model <-> widgets
 
 void TForm2::Befehl(const std::function<void()>& befehl) {
-  try {
-    befehl();
-  } catch (const std::exception& e) {
-    plattform::dialoge().Meldung(std::string("Interner Fehler: ") + e.what(), "Fehlermeldung",
-                                 plattform::Warnbox);
-  }
+  Sicher(befehl);
   if (logik_.Beendet()) {
     fertig_ = true;
     schleife_.quit();
