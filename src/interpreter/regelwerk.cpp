@@ -96,26 +96,33 @@ bool TForm5::Einrichten() {
   Letzte_Programmzeile = Letzter_Eintrag;
   Variablen_Basis = 0;
   Zielname = " ";
+  // Only the lines that give an entry or the goal are copied; Text and
+  // Befehlsbuchstabe end up holding the last line as if each had been.
   for (int i = 0; i <= Letzte_Programmzeile; ++i) {
-    Text.assign(Wissensbasis_Feld[i]);
-    const char b = Spalte(Text, 1);
-    Befehlsbuchstabe.assign(1, b);
+    const std::string_view zeile = Wissensbasis_Feld[i];
+    const char b = Spalte(zeile, 1);
     if (Slot_von(b) >= 0) {
-      const std::string eintrag = Spalten(Text, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
-                                  Spalten(Text, 39, 82);
+      const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
+                                  Spalten(zeile, 39, 82);
       if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
+        Text.assign(Wissensbasis_Feld[i]);
+        Befehlsbuchstabe.assign(1, b);
         FHR_Fehler(24, i, true);
         return false;
       }
     } else if (b == 'Z') {
-      Zielname = Spalten(Text, 3, 32);
+      Zielname = Spalten(zeile, 3, 32);
     }
+  }
+  if (Letzte_Programmzeile >= 0) {
+    Text.assign(Wissensbasis_Feld[Letzte_Programmzeile]);
+    Befehlsbuchstabe.assign(1, Spalte(Text, 1));
   }
   Variablen_Basis = Letzter_Eintrag;
   Abbruchfenster(1);
   for (int i = 0; i <= Letzte_Programmzeile; ++i) {
     if (Spalte(Wissensbasis_Feld[i], 1) != 'F') continue;
-    Text = Wissensbasis_Feld.zeile(i);
+    Text.assign(Wissensbasis_Feld[i]);
     FH();
     if (Variable_suchen(Text)) {
       FHR_Fehler(6, i, true);
