@@ -25,6 +25,14 @@ bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }
 
+// Brings the name slot of condition line i toward the cache: its lookup
+// comes soon, and fetching the slot meanwhile hides its latency.
+void Bedingung_vormerken(int i) {
+  if (i < 0 || i > Letzte_Programmzeile) return;
+  const std::string_view z = Wissensbasis_Feld[i];
+  if (z.size() >= 32 && (z[0] == 'U' || z[0] == 'O')) Namensindex_der_Wissensbasis().Vormerken(z.data() + 2);
+}
+
 // Gewicht x c / 100 to the nearest integer, halves to the even one.
 int Anteil(int gewicht, int c) {
   return static_cast<int>(Runden_ganz(static_cast<double>(gewicht) * c / 100.0));
@@ -81,6 +89,10 @@ TForm5::Namensliste::Nummern TForm5::Namensliste::zu(std::string_view name) cons
       return {stellen_.data() + g.von, stellen_.data() + g.bis};
   }
   return {nullptr, nullptr};
+}
+
+void TForm5::Namensliste::vormerken(const char* name) const {
+  if (!gruppen_.empty()) __builtin_prefetch(&gruppen_[Namensstreuung(name) & (gruppen_.size() - 1)]);
 }
 
 // ---- set-up: trigger entries, facts, the goal -------------------------------
@@ -163,6 +175,7 @@ TForm5::Ausgang TForm5::Regel_pruefen(int k, bool& pass_endet) {
   Suchname = Regelname = Text;
   Suchwert = Regelwert = Wertfeld;
   Pos_Regel = r;
+  Bedingung_vormerken(r + 1);
   Suchen(true, r);
   if (!Ergebnis_ist('0')) return Ausgang::weiter;
   Ausgang a = Bedingungen(r);
@@ -210,8 +223,13 @@ void TForm5::Regelwerk() {
       // stretch of rules passed over, so an abort takes effect as before.
       int zuletzt = 0;
       bool beendet = false;
-      for (const int k : regelkoepfe_.zu(Aktuelles_Ziel)) {
+      const auto regeln = regelkoepfe_.zu(Aktuelles_Ziel);
+      for (auto it = regeln.begin(); it != regeln.end(); ++it) {
+        const int k = *it;
         if (k > anzahl) break;
+        // The first condition of the next rule, while this one runs.
+        if (auto n = it; ++n != regeln.end() && *n <= anzahl)
+          Bedingung_vormerken(Regelindex[static_cast<size_t>(*n)] + 1);
         Ausst();
         if (Taste == 27) return;
         zuletzt = k;
@@ -248,8 +266,13 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
   Regel_gescheitert = "0";
   Regel_Sicherheit = Gewicht = Treffersicherheit = Gruppenbeitrag = 0;
   for (int i = r + 1; i <= Letzte_Programmzeile; ++i) {
-    const char b = Spalte(Wissensbasis_Feld[i], 1);
+    const std::string_view zeile = Wissensbasis_Feld[i];
+    const char b = Spalte(zeile, 1);
     if (b != 'U' && b != 'O') break;
+    // The next condition's lookup, and this name's rules in case it
+    // becomes the goal.
+    Bedingung_vormerken(i + 1);
+    if (zeile.size() >= 32) regelkoepfe_.vormerken(zeile.data() + 2);
     Bedingungsbuchstabe.assign(1, b);
     Text.assign(Wissensbasis_Feld[i]);
     FH();
