@@ -109,7 +109,9 @@ bool TForm5::Einrichten() {
   Variablen_Basis = 0;
   Zielname = " ";
   // Only the lines that give an entry or the goal are copied; Text and
-  // Befehlsbuchstabe end up holding the last line as if each had been.
+  // Befehlsbuchstabe end up holding the last line as if each had been. The
+  // fact lines are noted, so that storing them reads no other line again.
+  std::vector<int> fakten;
   for (int i = 0; i <= Letzte_Programmzeile; ++i) {
     const std::string_view zeile = Wissensbasis_Feld[i];
     const char b = Spalte(zeile, 1);
@@ -124,6 +126,8 @@ bool TForm5::Einrichten() {
       }
     } else if (b == 'Z') {
       Zielname = Spalten(zeile, 3, 32);
+    } else if (b == 'F') {
+      fakten.push_back(i);
     }
   }
   if (Letzte_Programmzeile >= 0) {
@@ -132,8 +136,13 @@ bool TForm5::Einrichten() {
   }
   Variablen_Basis = Letzter_Eintrag;
   Abbruchfenster(1);
-  for (int i = 0; i <= Letzte_Programmzeile; ++i) {
-    if (Spalte(Wissensbasis_Feld[i], 1) != 'F') continue;
+  for (size_t f = 0; f < fakten.size(); ++f) {
+    const int i = fakten[f];
+    // The next fact's name slot, while this fact is stored.
+    if (f + 1 < fakten.size()) {
+      const std::string_view naechste = Wissensbasis_Feld[fakten[f + 1]];
+      if (naechste.size() >= 32) Namensindex_der_Wissensbasis().Vormerken(naechste.data() + 2);
+    }
     Text.assign(Wissensbasis_Feld[i]);
     FH();
     if (Variable_suchen(Text)) {
