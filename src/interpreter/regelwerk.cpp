@@ -25,6 +25,14 @@ bool Beginnt_mit(int i, char b) {
   return i >= 0 && i <= Letzte_Programmzeile && Spalte(Wissensbasis_Feld[i], 1) == b;
 }
 
+// Brings the name slot of condition line i toward the cache: its lookup
+// comes soon, and fetching the slot meanwhile hides its latency.
+void Bedingung_vormerken(int i) {
+  if (i < 0 || i > Letzte_Programmzeile) return;
+  const std::string_view z = Wissensbasis_Feld[i];
+  if (z.size() >= 32 && (z[0] == 'U' || z[0] == 'O')) Namensindex_der_Wissensbasis().Vormerken(z.data() + 2);
+}
+
 // Gewicht x c / 100 to the nearest integer, halves to the even one.
 int Anteil(int gewicht, int c) {
   return static_cast<int>(Runden_ganz(static_cast<double>(gewicht) * c / 100.0));
@@ -83,6 +91,10 @@ TForm5::Namensliste::Nummern TForm5::Namensliste::zu(std::string_view name) cons
   return {nullptr, nullptr};
 }
 
+void TForm5::Namensliste::vormerken(const char* name) const {
+  if (!gruppen_.empty()) __builtin_prefetch(&gruppen_[Namensstreuung(name) & (gruppen_.size() - 1)]);
+}
+
 // ---- set-up: trigger entries, facts, the goal -------------------------------
 
 bool TForm5::Speichern(std::string_view name, std::string_view wert, std::string_view sicherheit,
@@ -96,26 +108,42 @@ bool TForm5::Einrichten() {
   Letzte_Programmzeile = Letzter_Eintrag;
   Variablen_Basis = 0;
   Zielname = " ";
+  // Only the lines that give an entry or the goal are copied; Text and
+  // Befehlsbuchstabe end up holding the last line as if each had been. The
+  // fact lines are noted, so that storing them reads no other line again.
+  std::vector<int> fakten;
   for (int i = 0; i <= Letzte_Programmzeile; ++i) {
-    Text.assign(Wissensbasis_Feld[i]);
-    const char b = Spalte(Text, 1);
-    Befehlsbuchstabe.assign(1, b);
+    const std::string_view zeile = Wissensbasis_Feld[i];
+    const char b = Spalte(zeile, 1);
     if (Slot_von(b) >= 0) {
-      const std::string eintrag = Spalten(Text, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
-                                  Spalten(Text, 39, 82);
+      const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
+                                  Spalten(zeile, 39, 82);
       if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
+        Text.assign(Wissensbasis_Feld[i]);
+        Befehlsbuchstabe.assign(1, b);
         FHR_Fehler(24, i, true);
         return false;
       }
     } else if (b == 'Z') {
-      Zielname = Spalten(Text, 3, 32);
+      Zielname = Spalten(zeile, 3, 32);
+    } else if (b == 'F') {
+      fakten.push_back(i);
     }
+  }
+  if (Letzte_Programmzeile >= 0) {
+    Text.assign(Wissensbasis_Feld[Letzte_Programmzeile]);
+    Befehlsbuchstabe.assign(1, Spalte(Text, 1));
   }
   Variablen_Basis = Letzter_Eintrag;
   Abbruchfenster(1);
-  for (int i = 0; i <= Letzte_Programmzeile; ++i) {
-    if (Spalte(Wissensbasis_Feld[i], 1) != 'F') continue;
-    Text = Wissensbasis_Feld.zeile(i);
+  for (size_t f = 0; f < fakten.size(); ++f) {
+    const int i = fakten[f];
+    // The next fact's name slot, while this fact is stored.
+    if (f + 1 < fakten.size()) {
+      const std::string_view naechste = Wissensbasis_Feld[fakten[f + 1]];
+      if (naechste.size() >= 32) Namensindex_der_Wissensbasis().Vormerken(naechste.data() + 2);
+    }
+    Text.assign(Wissensbasis_Feld[i]);
     FH();
     if (Variable_suchen(Text)) {
       FHR_Fehler(6, i, true);
@@ -156,6 +184,7 @@ TForm5::Ausgang TForm5::Regel_pruefen(int k, bool& pass_endet) {
   Suchname = Regelname = Text;
   Suchwert = Regelwert = Wertfeld;
   Pos_Regel = r;
+  Bedingung_vormerken(r + 1);
   Suchen(true, r);
   if (!Ergebnis_ist('0')) return Ausgang::weiter;
   Ausgang a = Bedingungen(r);
@@ -203,8 +232,13 @@ void TForm5::Regelwerk() {
       // stretch of rules passed over, so an abort takes effect as before.
       int zuletzt = 0;
       bool beendet = false;
-      for (const int k : regelkoepfe_.zu(Aktuelles_Ziel)) {
+      const auto regeln = regelkoepfe_.zu(Aktuelles_Ziel);
+      for (auto it = regeln.begin(); it != regeln.end(); ++it) {
+        const int k = *it;
         if (k > anzahl) break;
+        // The first condition of the next rule, while this one runs.
+        if (auto n = it; ++n != regeln.end() && *n <= anzahl)
+          Bedingung_vormerken(Regelindex[static_cast<size_t>(*n)] + 1);
         Ausst();
         if (Taste == 27) return;
         zuletzt = k;
@@ -241,8 +275,13 @@ TForm5::Ausgang TForm5::Bedingungen(int r) {
   Regel_gescheitert = "0";
   Regel_Sicherheit = Gewicht = Treffersicherheit = Gruppenbeitrag = 0;
   for (int i = r + 1; i <= Letzte_Programmzeile; ++i) {
-    const char b = Spalte(Wissensbasis_Feld[i], 1);
+    const std::string_view zeile = Wissensbasis_Feld[i];
+    const char b = Spalte(zeile, 1);
     if (b != 'U' && b != 'O') break;
+    // The next condition's lookup, and this name's rules in case it
+    // becomes the goal.
+    Bedingung_vormerken(i + 1);
+    if (zeile.size() >= 32) regelkoepfe_.vormerken(zeile.data() + 2);
     Bedingungsbuchstabe.assign(1, b);
     Text.assign(Wissensbasis_Feld[i]);
     FH();

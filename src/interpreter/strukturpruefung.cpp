@@ -27,43 +27,79 @@ char Koerperbuchstabe(char kopf) {
   }
 }
 
+// The lines that may carry the goal's name.
+bool Darf_Ziel_tragen(char b) {
+  switch (b) {
+    case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void TForm5::Propruef() {
   const int N = Letzte_Programmzeile;
+  // One pass over the lines finds the goal's name (the last Z line), the
+  // first line that breaks the order of head and body lines, and the first
+  // line behind the last Z line that carries the goal's name with another
+  // letter. Only the lines up to the last Z line are looked at again, for
+  // the name they did not yet know. A broken order is reported only when
+  // the goal's name stands on no wrong line.
   Zielname = " ";
-  for (int i = 0; i <= N; ++i)
-    if (Spalte(Wissensbasis_Feld[i], 1) == 'Z') Zielname = Spalten(Wissensbasis_Feld[i], 3, 32);
-
-  for (int i = 0; i <= N; ++i) {
-    std::string_view z = Wissensbasis_Feld[i];
-    if (!Spalten_gleich(z, 3, 32, Zielname)) continue;
-    switch (Spalte(z, 1)) {
-      case 'Z': case 'R': case 'C': case 'N': case 'T': case 'K':
-        continue;
-      default:
-        FHR_Fehler(8, i, false);
-        Editorposition = i;
-        Pruef_Fehler = "1";
-        return;
-    }
-  }
-
-  char erwartet = 0;
-  Erwarteter_Buchstabe = " ";
+  int letzte_z = -1, missbrauch = -1, falsch = -1;
+  char erwartet = 0, erwartet_davor = 0;
   for (int p = 0; p <= N; ++p) {
-    char b = Spalte(Wissensbasis_Feld[p], 1);
-    Befehlsbuchstabe.assign(1, b);
-    bool fehler = (p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b);
-    if (fehler) {
-      FHR_Fehler(9, p, false);
-      Editorposition = p;
-      Pruef_Fehler = "1";
-      return;
+    const std::string_view z = Wissensbasis_Feld[p];
+    const char b = Spalte(z, 1);
+    if (b == 'Z') {
+      Zielname = Spalten(z, 3, 32);
+      letzte_z = p;
+      missbrauch = -1;
+    } else if (missbrauch < 0 && !Darf_Ziel_tragen(b) && Spalten_gleich(z, 3, 32, Zielname)) {
+      missbrauch = p;
     }
-    erwartet = Koerperbuchstabe(b);
-    Erwarteter_Buchstabe.assign(1, erwartet ? erwartet : ' ');
+    if (falsch >= 0) continue;
+    if ((p == N && b != 'K') || N == 0 || (erwartet != 0 && erwartet != b)) {
+      falsch = p;
+      erwartet_davor = erwartet;
+    } else {
+      erwartet = Koerperbuchstabe(b);
+    }
   }
+  for (int i = 0; i < letzte_z; ++i) {
+    const std::string_view z = Wissensbasis_Feld[i];
+    if (!Darf_Ziel_tragen(Spalte(z, 1)) && Spalten_gleich(z, 3, 32, Zielname)) {
+      missbrauch = i;
+      break;
+    }
+  }
+
+  if (missbrauch >= 0) {
+    FHR_Fehler(8, missbrauch, false);
+    Editorposition = missbrauch;
+    Pruef_Fehler = "1";
+    return;
+  }
+
+  // The letters as the line-by-line check leaves them: the line it stopped
+  // at and the body letter the line before it asked for.
+  auto buchstaben = [&](int p, char e) {
+    Befehlsbuchstabe.assign(1, Spalte(Wissensbasis_Feld[p], 1));
+    Erwarteter_Buchstabe.assign(1, e ? e : ' ');
+  };
+  if (falsch >= 0) {
+    buchstaben(falsch, erwartet_davor);
+    FHR_Fehler(9, falsch, false);
+    Editorposition = falsch;
+    Pruef_Fehler = "1";
+    return;
+  }
+  if (N >= 0)
+    buchstaben(N, erwartet);
+  else
+    Erwarteter_Buchstabe = " ";
 }
 
 }  // namespace orvek

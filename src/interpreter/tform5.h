@@ -193,6 +193,9 @@ class TForm5 {
     // The numbers of the lines named `name` (30 columns; any other width
     // names none), in order.
     Nummern zu(std::string_view name) const;
+    // Brings the slot where zu() will look for the 30 columns at `name`
+    // toward the cache; changes nothing.
+    void vormerken(const char* name) const;
 
    private:
     static bool vor(const Stelle& a, const Stelle& b);

@@ -19,6 +19,10 @@
 
 namespace orvek {
 
+// The hash of a 30-column name (z holds 30 characters), as the index keeps
+// it in its slots.
+uint32_t Namensstreuung(const char* z);
+
 class Namensindex : public Satzfeld::Beobachter {
  public:
   static constexpr size_t Breite = 30;
@@ -41,6 +45,11 @@ class Namensindex : public Satzfeld::Beobachter {
 
   // Columns 1..breite of a record (blanks past its end) equal `name`.
   static bool Passt(std::string_view satz, std::string_view name, size_t breite);
+
+  // Brings the slot where a lookup of the 30 columns at `name` will start
+  // toward the cache, so that fetching it overlaps other work; changes
+  // nothing.
+  void Vormerken(const char* name) const { namen_.vormerken(Namensstreuung(name)); }
 
   void Feld_neu() override;
   void Satz_geschrieben(const Satzfeld& feld, size_t i, std::string_view alt,
@@ -69,6 +78,9 @@ class Namensindex : public Satzfeld::Beobachter {
     void leeren();
     void vorsehen(size_t schluessel);
     bool leer() const { return belegt_ == 0; }
+    void vormerken(uint32_t h) const {
+      if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+    }
     // Record i (whose key is k) joins or leaves its key's chain. The other
     // records in the table must hold their keys in `feld`.
     void eintragen(const Satzfeld& feld, const Schluessel& k, int i);
@@ -108,9 +120,6 @@ class Namensindex : public Satzfeld::Beobachter {
   Tabelle werte_{31};
 };
 
-// The hash of a 30-column name (z holds 30 characters), as the index keeps
-// it in its slots.
-uint32_t Namensstreuung(const char* z);
 
 // The index attached to Wissensbasis_Feld.
 Namensindex& Namensindex_der_Wissensbasis();

@@ -44,7 +44,19 @@ std::string Grossschreibung(std::string_view s) {
 
 void Grossschreibung_in(char* ziel, std::string_view s) {
   const auto& gross = tabellen().gross;
-  for (size_t k = 0; k < s.size(); ++k) ziel[k] = static_cast<char>(gross[static_cast<unsigned char>(s[k])]);
+  size_t k = 0;
+  // Eight bytes at a time while they are ASCII: only a-z change, by 0x20.
+  constexpr uint64_t eins = 0x0101010101010101ull, hoch = 0x8080808080808080ull;
+  for (; k + 8 <= s.size(); k += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + k, sizeof w);
+    if (w & hoch) break;
+    const uint64_t ab_a = w + (0x80 - 'a') * eins;      // high bit: byte >= 'a'
+    const uint64_t ueber_z = w + (0x7F - 'z') * eins;   // high bit: byte > 'z'
+    w ^= ((ab_a & ~ueber_z) & hoch) >> 2;
+    std::memcpy(ziel + k, &w, sizeof w);
+  }
+  for (; k < s.size(); ++k) ziel[k] = static_cast<char>(gross[static_cast<unsigned char>(s[k])]);
 }
 
 std::string Kleinschreibung(std::string_view s) {

@@ -56,6 +56,24 @@ TEST(Text, Gross_und_Kleinschreibung_nach_Codepage_1252) {
   }
 }
 
+TEST(Text, Grossschreibung_in_jedes_Byte_an_jeder_Stelle) {
+  // Names are upper-cased several bytes at a time where they are ASCII:
+  // every byte, at every place of a 30-column name, with ASCII and other
+  // bytes around it, maps as the single character does.
+  for (const char umfeld : {'a', 'Z', ' ', '\xE4'}) {
+    for (int b = 0; b < 256; ++b) {
+      for (size_t stelle = 0; stelle < 30; ++stelle) {
+        std::string name(30, umfeld);
+        name[stelle] = static_cast<char>(b);
+        char ziel[30];
+        Grossschreibung_in(ziel, name);
+        for (size_t k = 0; k < 30; ++k)
+          ASSERT_EQ(ziel[k], Gross(name[k])) << "byte " << b << " at " << stelle << " column " << k;
+      }
+    }
+  }
+}
+
 TEST(Text, Spalten_lesen_nie_ausserhalb) {
   EXPECT_EQ(Copy("ABCDE", 2, 3), "BCD");
   EXPECT_EQ(Copy("ABCDE", 4, 10), "DE");
