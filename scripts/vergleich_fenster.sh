@@ -81,7 +81,7 @@ fenster_cpu() {  # folder
   rm -rf "$xdg"
   [ "$ruhig" -ge 20 ] || { echo "orvek wartet nicht am Ergebnis" >&2; exit 1; }
   awk -v t="$t" -v hz="$takt" -v ns="${ns:-0}" \
-    'BEGIN { a = t / hz; b = ns / 1e9; printf "%.3f\n", b > a ? b : a }'
+    'BEGIN { a = t / hz; b = ns / 1e9; printf "%.3f\n", (b > a ? b : a) }'
 }
 
 lauf_cpu() {  # run file
