@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/umgebung.h"
+#include "store/grosse_seiten.h"
 #include "store/text.h"
 
 namespace orvek {
@@ -206,7 +207,7 @@ class TForm5 {
       uint32_t streuung;
       int32_t von, bis;
     };
-    std::vector<Gruppe> gruppen_;
+    std::vector<Gruppe, Grosse_Seiten<Gruppe>> gruppen_;
   };
   // The rules by name: their places k in Regelindex.
   Namensliste regelkoepfe_;

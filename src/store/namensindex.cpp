@@ -85,7 +85,7 @@ void Namensindex::Tabelle::vorsehen(size_t schluessel) {
 }
 
 void Namensindex::Tabelle::neu_verteilen(size_t plaetze) {
-  std::vector<Slot> alt(plaetze, Slot{0, -1});
+  std::vector<Slot, Grosse_Seiten<Slot>> alt(plaetze, Slot{0, -1});
   alt.swap(slots_);
   const size_t maske = plaetze - 1;
   for (const Slot& s : alt) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/grosse_seiten.h"
 #include "store/satzfeld.h"
 
 namespace orvek {
@@ -103,7 +104,7 @@ class Namensindex : public Satzfeld::Beobachter {
     void slot_loeschen(size_t s);
 
     size_t ab_;
-    std::vector<Slot> slots_;
+    std::vector<Slot, Grosse_Seiten<Slot>> slots_;
     size_t belegt_ = 0;
     // Per record: the next older and the next newer record of its key (-1
     // none). Valid only for records in the table.
