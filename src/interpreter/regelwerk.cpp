@@ -384,8 +384,14 @@ void TForm5::Schlussphase() {
   // The goal entries as they stand when the phase starts: screens may move
   // long texts on the stack.
   std::vector<std::string> ziele;
-  for (int i = Variablen_Basis + 1; i <= Letzter_Eintrag; ++i)
-    if (Spalten_gleich(Wissensbasis_Feld[i], 1, 30, Zielname)) ziele.push_back(Wissensbasis_Feld.zeile(i));
+  if (Ohne_Indizes) {
+    for (int i = Variablen_Basis + 1; i <= Letzter_Eintrag; ++i)
+      if (Spalten_gleich(Wissensbasis_Feld[i], 1, 30, Zielname)) ziele.push_back(Wissensbasis_Feld.zeile(i));
+  } else {
+    for (const int i : Namensindex_der_Wissensbasis().Alle_finden(Wissensbasis_Feld, Zielname,
+                                                                  Variablen_Basis + 1, Letzter_Eintrag))
+      ziele.push_back(Wissensbasis_Feld.zeile(i));
+  }
 
   for (const std::string& eintrag : ziele) {
     if (!Speichern(UW_Name, Auffuellen(Spalten(eintrag, 62, 63), 30), "99", "02", -1)) return;

@@ -47,6 +47,11 @@ class Namensindex : public Satzfeld::Beobachter {
   // Columns 1..breite of a record (blanks past its end) equal `name`.
   static bool Passt(std::string_view satz, std::string_view name, size_t breite);
 
+  // Every index in unten..oben of `feld` whose columns 1-30 equal `name`
+  // (exactly 30 characters), from the lowest up.
+  std::vector<int> Alle_finden(const Satzfeld& feld, std::string_view name, int unten,
+                               int oben) const;
+
   // Brings the slot where a lookup of the 30 columns at `name` will start
   // toward the cache, so that fetching it overlaps other work; changes
   // nothing.
