@@ -62,7 +62,8 @@ bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
 }
 
 void TForm5::Namensliste::sortieren() {
-  std::stable_sort(stellen_.begin(), stellen_.end(), [](const Stelle& a, const Stelle& b) { return vor(a, b); });
+  // Often already in order (one goal's rules, added as they stand).
+  if (!std::is_sorted(stellen_.begin(), stellen_.end(), vor)) std::stable_sort(stellen_.begin(), stellen_.end(), vor);
   size_t namen = 0;
   for (size_t i = 0; i < stellen_.size(); ++i)
     if (i == 0 || stellen_[i].name != stellen_[i - 1].name) ++namen;
