@@ -137,6 +137,7 @@ bool TForm5::Einrichten() {
   }
   Variablen_Basis = Letzter_Eintrag;
   Abbruchfenster(1);
+  Namensindex_der_Wissensbasis().Vorsehen(fakten.size());
   for (size_t f = 0; f < fakten.size(); ++f) {
     const int i = fakten[f];
     // The next fact's name slot, while this fact is stored.

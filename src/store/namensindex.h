@@ -52,6 +52,10 @@ class Namensindex : public Satzfeld::Beobachter {
   std::vector<int> Alle_finden(const Satzfeld& feld, std::string_view name, int unten,
                                int oben) const;
 
+  // Room for `namen` more names, made at once rather than growing as they
+  // come; changes no lookup.
+  void Vorsehen(size_t namen) { namen_.vorsehen(namen_.anzahl() + namen); }
+
   // Brings the slot where a lookup of the 30 columns at `name` will start
   // toward the cache, so that fetching it overlaps other work; changes
   // nothing.
@@ -84,6 +88,7 @@ class Namensindex : public Satzfeld::Beobachter {
     void leeren();
     void vorsehen(size_t schluessel);
     bool leer() const { return belegt_ == 0; }
+    size_t anzahl() const { return belegt_; }
     void vormerken(uint32_t h) const {
       if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
     }
