@@ -108,29 +108,21 @@ bool TForm5::Speichern(std::string_view name, std::string_view wert, std::string
 bool TForm5::Einrichten() {
   Letzte_Programmzeile = Letzter_Eintrag;
   Variablen_Basis = 0;
-  Zielname = " ";
-  // Only the lines that give an entry or the goal are copied; Text and
-  // Befehlsbuchstabe end up holding the last line as if each had been. The
-  // fact lines are noted, so that storing them reads no other line again.
-  std::vector<int> fakten;
-  for (int i = 0; i <= Letzte_Programmzeile; ++i) {
+  // The structure check has found the goal's name and noted the lines that
+  // give an entry and the fact lines; only those are read. Text and
+  // Befehlsbuchstabe end up holding the last line as if each had been.
+  for (const int i : aufgabenzeilen_) {
     const std::string_view zeile = Wissensbasis_Feld[i];
-    const char b = Spalte(zeile, 1);
-    if (Slot_von(b) >= 0) {
-      const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
-                                  Spalten(zeile, 39, 82);
-      if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
-        Text.assign(Wissensbasis_Feld[i]);
-        Befehlsbuchstabe.assign(1, b);
-        FHR_Fehler(24, i, true);
-        return false;
-      }
-    } else if (b == 'Z') {
-      Zielname = Spalten(zeile, 3, 32);
-    } else if (b == 'F') {
-      fakten.push_back(i);
+    const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
+                                Spalten(zeile, 39, 82);
+    if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
+      Text.assign(Wissensbasis_Feld[i]);
+      Befehlsbuchstabe.assign(1, Spalte(zeile, 1));
+      FHR_Fehler(24, i, true);
+      return false;
     }
   }
+  const std::vector<int>& fakten = faktenzeilen_;
   if (Letzte_Programmzeile >= 0) {
     Text.assign(Wissensbasis_Feld[Letzte_Programmzeile]);
     Befehlsbuchstabe.assign(1, Spalte(Text, 1));

@@ -150,6 +150,9 @@ class TForm5 {
   static int Slot_von(char buchstabe);
 
   Laufumgebung& umgebung_;
+  // The task lines and the fact lines in order, noted by the structure
+  // check's pass for the set-up, so that the set-up reads no other line.
+  std::vector<int> aufgabenzeilen_, faktenzeilen_;
   bool Vorgang_Abbrechen = false;
   bool Sitzung_im_Gange = false;
   bool Klausel_gesp = false;
