@@ -62,7 +62,8 @@ bool TForm5::Namensliste::vor(const Stelle& a, const Stelle& b) {
 }
 
 void TForm5::Namensliste::sortieren() {
-  std::stable_sort(stellen_.begin(), stellen_.end(), [](const Stelle& a, const Stelle& b) { return vor(a, b); });
+  // Often already in order (one goal's rules, added as they stand).
+  if (!std::is_sorted(stellen_.begin(), stellen_.end(), vor)) std::stable_sort(stellen_.begin(), stellen_.end(), vor);
   size_t namen = 0;
   for (size_t i = 0; i < stellen_.size(); ++i)
     if (i == 0 || stellen_[i].name != stellen_[i - 1].name) ++namen;
@@ -107,35 +108,28 @@ bool TForm5::Speichern(std::string_view name, std::string_view wert, std::string
 bool TForm5::Einrichten() {
   Letzte_Programmzeile = Letzter_Eintrag;
   Variablen_Basis = 0;
-  Zielname = " ";
-  // Only the lines that give an entry or the goal are copied; Text and
-  // Befehlsbuchstabe end up holding the last line as if each had been. The
-  // fact lines are noted, so that storing them reads no other line again.
-  std::vector<int> fakten;
-  for (int i = 0; i <= Letzte_Programmzeile; ++i) {
+  // The structure check has found the goal's name and noted the lines that
+  // give an entry and the fact lines; only those are read. Text and
+  // Befehlsbuchstabe end up holding the last line as if each had been.
+  for (const int i : aufgabenzeilen_) {
     const std::string_view zeile = Wissensbasis_Feld[i];
-    const char b = Spalte(zeile, 1);
-    if (Slot_von(b) >= 0) {
-      const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
-                                  Spalten(zeile, 39, 82);
-      if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
-        Text.assign(Wissensbasis_Feld[i]);
-        Befehlsbuchstabe.assign(1, b);
-        FHR_Fehler(24, i, true);
-        return false;
-      }
-    } else if (b == 'Z') {
-      Zielname = Spalten(zeile, 3, 32);
-    } else if (b == 'F') {
-      fakten.push_back(i);
+    const std::string eintrag = Spalten(zeile, 1, 32) + Rechtsbuendig(Ganzzahl_text(i), 6) +
+                                Spalten(zeile, 39, 82);
+    if (!Eintrag_schreiben(eintrag, Letzter_Eintrag + 1)) {
+      Text.assign(Wissensbasis_Feld[i]);
+      Befehlsbuchstabe.assign(1, Spalte(zeile, 1));
+      FHR_Fehler(24, i, true);
+      return false;
     }
   }
+  const std::vector<int>& fakten = faktenzeilen_;
   if (Letzte_Programmzeile >= 0) {
     Text.assign(Wissensbasis_Feld[Letzte_Programmzeile]);
     Befehlsbuchstabe.assign(1, Spalte(Text, 1));
   }
   Variablen_Basis = Letzter_Eintrag;
   Abbruchfenster(1);
+  Namensindex_der_Wissensbasis().Vorsehen(fakten.size());
   for (size_t f = 0; f < fakten.size(); ++f) {
     const int i = fakten[f];
     // The next fact's name slot, while this fact is stored.
@@ -384,8 +378,14 @@ void TForm5::Schlussphase() {
   // The goal entries as they stand when the phase starts: screens may move
   // long texts on the stack.
   std::vector<std::string> ziele;
-  for (int i = Variablen_Basis + 1; i <= Letzter_Eintrag; ++i)
-    if (Spalten_gleich(Wissensbasis_Feld[i], 1, 30, Zielname)) ziele.push_back(Wissensbasis_Feld.zeile(i));
+  if (Ohne_Indizes) {
+    for (int i = Variablen_Basis + 1; i <= Letzter_Eintrag; ++i)
+      if (Spalten_gleich(Wissensbasis_Feld[i], 1, 30, Zielname)) ziele.push_back(Wissensbasis_Feld.zeile(i));
+  } else {
+    for (const int i : Namensindex_der_Wissensbasis().Alle_finden(Wissensbasis_Feld, Zielname,
+                                                                  Variablen_Basis + 1, Letzter_Eintrag))
+      ziele.push_back(Wissensbasis_Feld.zeile(i));
+  }
 
   for (const std::string& eintrag : ziele) {
     if (!Speichern(UW_Name, Auffuellen(Spalten(eintrag, 62, 63), 30), "99", "02", -1)) return;

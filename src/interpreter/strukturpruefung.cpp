@@ -48,11 +48,17 @@ void TForm5::Propruef() {
   // the name they did not yet know. A broken order is reported only when
   // the goal's name stands on no wrong line.
   Zielname = " ";
+  aufgabenzeilen_.clear();
+  faktenzeilen_.clear();
   int letzte_z = -1, missbrauch = -1, falsch = -1;
   char erwartet = 0, erwartet_davor = 0;
   for (int p = 0; p <= N; ++p) {
     const std::string_view z = Wissensbasis_Feld[p];
     const char b = Spalte(z, 1);
+    if (Slot_von(b) >= 0)
+      aufgabenzeilen_.push_back(p);
+    else if (b == 'F')
+      faktenzeilen_.push_back(p);
     if (b == 'Z') {
       Zielname = Spalten(z, 3, 32);
       letzte_z = p;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/umgebung.h"
+#include "store/grosse_seiten.h"
 #include "store/text.h"
 
 namespace orvek {
@@ -149,6 +150,9 @@ class TForm5 {
   static int Slot_von(char buchstabe);
 
   Laufumgebung& umgebung_;
+  // The task lines and the fact lines in order, noted by the structure
+  // check's pass for the set-up, so that the set-up reads no other line.
+  std::vector<int> aufgabenzeilen_, faktenzeilen_;
   bool Vorgang_Abbrechen = false;
   bool Sitzung_im_Gange = false;
   bool Klausel_gesp = false;
@@ -206,7 +210,7 @@ class TForm5 {
       uint32_t streuung;
       int32_t von, bis;
     };
-    std::vector<Gruppe> gruppen_;
+    std::vector<Gruppe, Grosse_Seiten<Gruppe>> gruppen_;
   };
   // The rules by name: their places k in Regelindex.
   Namensliste regelkoepfe_;

@@ -85,7 +85,7 @@ void Namensindex::Tabelle::vorsehen(size_t schluessel) {
 }
 
 void Namensindex::Tabelle::neu_verteilen(size_t plaetze) {
-  std::vector<Slot> alt(plaetze, Slot{0, -1});
+  std::vector<Slot, Grosse_Seiten<Slot>> alt(plaetze, Slot{0, -1});
   alt.swap(slots_);
   const size_t maske = plaetze - 1;
   for (const Slot& s : alt) {
@@ -292,6 +292,26 @@ int Namensindex::Durchsuchen(const Satzfeld& feld, std::string_view name, size_t
   for (int i = oben; i >= unten; --i)
     if (Passt(feld[i], name, breite)) return i;
   return -1;
+}
+
+std::vector<int> Namensindex::Alle_finden(const Satzfeld& feld, std::string_view name, int unten,
+                                          int oben) const {
+  std::vector<int> stellen;
+  if (name.size() != Breite) return stellen;
+  oben = std::min(oben, static_cast<int>(feld.size()) - 1);
+  unten = std::max(unten, 0);
+  const Schluessel s(name);
+  // Blank names and the records left to the scan are scanned.
+  const int gescannt = s.leer() ? oben : std::min(oben, sockel_);
+  for (int i = unten; i <= gescannt; ++i)
+    if (Passt(feld[i], name, Breite)) stellen.push_back(i);
+  if (gescannt >= oben) return stellen;
+  const size_t ab = stellen.size();
+  for (int i = namen_.hoechster_bis(feld, s, oben); i >= std::max(unten, gescannt + 1);
+       i = namen_.aelter(i))
+    stellen.push_back(i);
+  std::reverse(stellen.begin() + static_cast<std::ptrdiff_t>(ab), stellen.end());
+  return stellen;
 }
 
 int Namensindex::Finden(const Satzfeld& feld, std::string_view name, int unten, int oben) const {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/grosse_seiten.h"
 #include "store/satzfeld.h"
 
 namespace orvek {
@@ -45,6 +46,15 @@ class Namensindex : public Satzfeld::Beobachter {
 
   // Columns 1..breite of a record (blanks past its end) equal `name`.
   static bool Passt(std::string_view satz, std::string_view name, size_t breite);
+
+  // Every index in unten..oben of `feld` whose columns 1-30 equal `name`
+  // (exactly 30 characters), from the lowest up.
+  std::vector<int> Alle_finden(const Satzfeld& feld, std::string_view name, int unten,
+                               int oben) const;
+
+  // Room for `namen` more names, made at once rather than growing as they
+  // come; changes no lookup.
+  void Vorsehen(size_t namen) { namen_.vorsehen(namen_.anzahl() + namen); }
 
   // Brings the slot where a lookup of the 30 columns at `name` will start
   // toward the cache, so that fetching it overlaps other work; changes
@@ -78,6 +88,7 @@ class Namensindex : public Satzfeld::Beobachter {
     void leeren();
     void vorsehen(size_t schluessel);
     bool leer() const { return belegt_ == 0; }
+    size_t anzahl() const { return belegt_; }
     void vormerken(uint32_t h) const {
       if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
     }
@@ -103,7 +114,7 @@ class Namensindex : public Satzfeld::Beobachter {
     void slot_loeschen(size_t s);
 
     size_t ab_;
-    std::vector<Slot> slots_;
+    std::vector<Slot, Grosse_Seiten<Slot>> slots_;
     size_t belegt_ = 0;
     // Per record: the next older and the next newer record of its key (-1
     // none). Valid only for records in the table.

@@ -61,6 +61,11 @@ TEST_F(Wb_Test, Namensindex_findet_was_die_Suche_im_Feld_findet) {
       ASSERT_EQ(index.Finden(Wissensbasis_Feld, key, unten, oben),
                 Namensindex::Durchsuchen(Wissensbasis_Feld, key, 30, unten, oben))
           << "step " << schritt << " name '" << n << "' " << unten << ".." << oben;
+      std::vector<int> alle;
+      for (int i = std::max(unten, 0); i <= std::min(oben, groesse - 1); ++i)
+        if (Spalten_gleich(Wissensbasis_Feld[i], 1, 30, key)) alle.push_back(i);
+      ASSERT_EQ(index.Alle_finden(Wissensbasis_Feld, key, unten, oben), alle)
+          << "step " << schritt << " name '" << n << "' " << unten << ".." << oben;
     }
     // The index by value follows one name (the goal's) through every change;
     // another name now and then rebuilds it.
