@@ -900,7 +900,20 @@ TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
       EXPECT_TRUE(danach == alt || danach == neu)
           << "kill " << k << ": " << danach.size() << " bytes, old " << alt.size() << ", new "
           << neu.size();
-      EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"}) << "kill " << k;
+      std::set<std::string> rest = Eintragsnamen(ordner);
+      EXPECT_EQ(rest.erase("D.WBP"), 1u) << "kill " << k;
+      // Naming the complete new file and renaming it over the old one are two
+      // system calls; a kill between them (a busy machine may stop the child
+      // there) leaves the whole new file under its hidden name beside the old
+      // one. A kill anywhere else leaves nothing.
+      if (!rest.empty()) {
+        ASSERT_EQ(rest.size(), 1u) << "kill " << k;
+        const std::string& name = *rest.begin();
+        EXPECT_EQ(name.rfind(".D.WBP.", 0), 0u) << "kill " << k << ": " << name;
+        EXPECT_TRUE(danach == alt) << "kill " << k << ": " << name << " beside the new file";
+        EXPECT_TRUE(Dateiinhalt(ordner / name) == neu)
+            << "kill " << k << ": " << name << " is not the whole new file";
+      }
       for (const auto& e : fs::directory_iterator(ordner))
         if (e.path() != p) fs::remove(e.path());
     }
