@@ -9,8 +9,11 @@
 // absolute paths, as scripts/fuzz.sh does). Without that protection the
 // target does not run.
 #include <limits.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,28 +26,43 @@
 
 namespace {
 std::string wurzel;
+pid_t ziel = 0;
 
-// What the last input left behind goes; the empty temp folder itself stays
-// (removing it is a change outside the sandbox).
-void Aufraeumen() {
+void Weitergeben(int signal) { ::kill(ziel, signal); }
+
+// The sandboxed target cannot remove its temp folder (that is a change
+// outside the sandbox). So the process forks before it enters the sandbox:
+// the child goes on as the target, the parent waits for it outside, removes
+// the folder and ends as the child ended. Signals sent to the parent reach
+// the target.
+void Ordner_nach_dem_Ende_entfernen() {
+  ziel = ::fork();
+  if (ziel <= 0) return;  // the target (or no fork: the folder then stays)
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, Weitergeben);
+  int status = 0;
+  while (::waitpid(ziel, &status, 0) < 0 && errno == EINTR) {
+  }
   std::error_code f;
-  for (const auto& e : std::filesystem::directory_iterator(wurzel, f))
-    std::filesystem::remove_all(e.path(), f);
+  std::filesystem::remove_all(wurzel, f);
+  if (WIFSIGNALED(status)) {
+    std::signal(WTERMSIG(status), SIG_DFL);
+    ::raise(WTERMSIG(status));
+    std::_Exit(128 + WTERMSIG(status));
+  }
+  std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char start[PATH_MAX];
   wurzel = orvek::sandkasten::Neuer_Ordner("orvek_fuzz_lauf");
+  if (!wurzel.empty()) Ordner_nach_dem_Ende_entfernen();
   if (!::getcwd(start, sizeof start) || wurzel.empty() ||
       !orvek::sandkasten::Schreiben_nur_in({wurzel, start})) {
     std::fprintf(stderr, "The run target needs Landlock to keep its runs in %s.\n", wurzel.c_str());
-    std::error_code f;
-    if (!wurzel.empty()) std::filesystem::remove(wurzel, f);
     // 77: the seed replay among the tests counts this as skipped.
     std::_Exit(77);
   }
-  std::atexit(Aufraeumen);
   std::fprintf(stderr, "Runs write only below %s and %s.\n", wurzel.c_str(), start);
   return 0;
 }
