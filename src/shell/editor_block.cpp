@@ -17,6 +17,7 @@
 #include "platform/textgeraet.h"
 #include "shell/editor.h"
 #include "shell/hauptfenster.h"
+#include "store/ersatzdatei.h"
 #include "store/globale.h"
 #include "store/satzdatei.h"
 
@@ -280,7 +281,10 @@ void Zeileneditor::Ueb_1() {
 // The block into a new file, which is created exclusively: an existing
 // name (a dangling link included) is never written through.
 void Zeileneditor::Exportieren(const std::string& name) {
-  const int r = Uebertragungsdatei.anlegen(name);
+  // Written unnamed and named only when complete: neither a failure nor a
+  // kill leaves part of the block under the name.
+  Ersatzdatei aus;
+  const int r = aus.neu_beginnen(name);
   if (r == EA_DATEI_VORHANDEN) {
     Fehlermeldung(100);
     return;
@@ -290,15 +294,15 @@ void Zeileneditor::Exportieren(const std::string& name) {
     return;
   }
   Abbruchfenster(2);
-  int e = Saetze_anhaengen(Uebertragungsdatei, Programmdatei, Block_Von,
-                           int64_t{Block_Bis} - Block_Von + 1);
-  if (e == 0) e = Uebertragungsdatei.sichern();
-  const int s = Uebertragungsdatei.schliessen();
-  if (e == 0) e = s;
+  int e = aus.saetze_kopieren(Programmdatei, Block_Von, int64_t{Block_Bis} - Block_Von + 1);
+  if (e == 0) e = aus.abschliessen_ohne_ersetzen();
+  else aus.verwerfen();
   Abbruchfenster(1);
+  if (e == EA_DATEI_VORHANDEN) {
+    Fehlermeldung(100);
+    return;
+  }
   if (e != 0) {
-    // No half-written file stays behind; the name is free again.
-    (void)::unlink(name.c_str());
     Fehlermeldung(101);
     return;
   }

@@ -1,6 +1,7 @@
 #include "store/ersatzdatei.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -153,6 +154,20 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   struct stat alt {};
   const bool vorhanden = ::stat(ziel_.c_str(), &alt) == 0;
   if (vorhanden && !S_ISREG(alt.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
+  return anlegen(vorhanden ? &alt : nullptr);
+}
+
+int Ersatzdatei::neu_beginnen(const std::string& ziel) {
+  verwerfen();
+  ziel_ = ziel;
+  struct stat st {};
+  if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
+  return anlegen(nullptr);
+}
+
+// The unnamed (or hidden) file in the folder of ziel_, with the mode and
+// owner of `alt`, or 0666 less the umask.
+int Ersatzdatei::anlegen(const struct stat* alt) {
   const std::string ordner = Ordner_oder_punkt(ziel_);
   int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -166,9 +181,9 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   }
   fd_ = fd;
   mode_t modus;
-  if (vorhanden) {
-    modus = alt.st_mode & 07777;
-    (void)::fchown(fd_, alt.st_uid, alt.st_gid);
+  if (alt) {
+    modus = alt->st_mode & 07777;
+    (void)::fchown(fd_, alt->st_uid, alt->st_gid);
   } else {
     const mode_t maske = ::umask(0);
     ::umask(maske);
@@ -241,23 +256,52 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
   return EA_OK;
 }
 
+// Links the unnamed file under `name`: 0 or the errno.
+int Ersatzdatei::verknuepfen(const std::string& name) {
+  const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
+  int r = ::linkat(AT_FDCWD, eigen.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  // Without /proc, a link to the open file itself (which older kernels
+  // allow only to privileged processes).
+  if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+  return r == 0 ? 0 : errno;
+}
+
 // Gives the unnamed file a hidden name beside the target, right before the
 // rename: a run killed in between leaves that complete new file behind.
 int Ersatzdatei::benennen() {
-  const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
   for (int versuch = 0; versuch < 100; ++versuch) {
     const std::string name = Verborgener_Name(ziel_);
-    int r = ::linkat(AT_FDCWD, eigen.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-    // Without /proc, a link to the open file itself (which older kernels
-    // allow only to privileged processes).
-    if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-    if (r == 0) {
+    const int e = verknuepfen(name);
+    if (e == 0) {
       temp_ = name;
       return EA_OK;
     }
-    if (errno != EEXIST) return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+    if (e != EEXIST) return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
   }
   return EA_SCHREIBFEHLER;
+}
+
+int Ersatzdatei::abschliessen_ohne_ersetzen() {
+  if (fd_ < 0) return EA_NICHT_OFFEN;
+  int e = ::fsync(fd_) == 0 ? 0 : errno;
+  if (e == 0 && temp_.empty()) {
+    // The complete file takes the free name in one step.
+    e = verknuepfen(ziel_);
+  } else if (e == 0) {
+    e = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, ziel_.c_str(), RENAME_NOREPLACE) == 0
+            ? 0
+            : errno;
+    // A file system without the flag: a new link cannot replace either.
+    if (e == EINVAL || e == ENOSYS) e = ::link(temp_.c_str(), ziel_.c_str()) == 0 ? 0 : errno;
+    else if (e == 0) temp_.clear();
+  }
+  if (e != 0) {
+    verwerfen();
+    return e == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
+  }
+  verwerfen();  // closes; removes the hidden name where a link was made
+  Ordner_sichern(Ordner_oder_punkt(ziel_));
+  return EA_OK;
 }
 
 int Ersatzdatei::abschliessen() {

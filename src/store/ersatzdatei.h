@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "store/satzdatei.h"
 
 namespace orvek {
@@ -29,6 +31,9 @@ class Ersatzdatei {
   // followed to the file it names). The new file takes the old file's mode,
   // or 0666 less the umask when there is none.
   int beginnen(const std::string& ziel);
+  // Starts a new file under the name `ziel`, which must not exist (a link,
+  // also one that leads nowhere, counts as existing): EA_DATEI_VORHANDEN.
+  int neu_beginnen(const std::string& ziel);
   // Appends bytes; all or an error.
   int schreiben(const void* daten, size_t laenge);
   // Appends one 84-byte line record.
@@ -41,6 +46,9 @@ class Ersatzdatei {
   // flushes the folder. On failure the new file is gone and the target
   // untouched.
   int abschliessen();
+  // As abschliessen, but the new file only takes the name when no entry of
+  // that name has appeared meanwhile (EA_DATEI_VORHANDEN).
+  int abschliessen_ohne_ersetzen();
   // Drops the new file; the target stays as it was.
   void verwerfen();
 
@@ -49,7 +57,9 @@ class Ersatzdatei {
   const std::string& ziel() const { return ziel_; }
 
  private:
+  int anlegen(const struct stat* alt);
   int benennen();
+  int verknuepfen(const std::string& name);
 
   int fd_ = -1;
   std::string ziel_;

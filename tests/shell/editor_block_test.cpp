@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -823,6 +825,57 @@ TEST_F(Block_Test, Schreibfehler_beim_Export_hinterlaesst_keine_Datei) {
                Block_Bis == 7;
       });
   EXPECT_FALSE(fs::exists(ziel));
+}
+
+// An export killed at any moment leaves either no file of the chosen name or
+// the whole block under it, and nothing else in the folder. Half the kills
+// come as soon as the name shows up, half at a random moment of a run.
+TEST_F(Block_Test, Ein_abgebrochener_Export_hinterlaesst_nichts_Halbes) {
+  constexpr int n = 200000;
+  Oeffnen(Nummeriert(n));
+  const std::string ziel = (ordner / "teil.WBP").string();
+  const std::string ganz = Bytes(datei);
+  auto kind = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Zeileneditor e(programm);
+      Markieren(e, 1, n);
+      sp.dateiantworten.push_back((ordner / "teil.wbp").string());
+      e.Ueb_1();
+      ::_exit(sp.meldungen.empty() ? 0 : 1);
+    }
+    return pid;
+  };
+  // Once to its end: the whole block, and how long a run takes.
+  const auto anfang = std::chrono::steady_clock::now();
+  const pid_t erster = kind();
+  int status = 0;
+  ASSERT_EQ(::waitpid(erster, &status, 0), erster);
+  const auto dauer = std::chrono::steady_clock::now() - anfang;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(Bytes(ziel), ganz);
+  std::mt19937 zufall(7);
+  std::uniform_int_distribution<int64_t> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(dauer).count());
+  for (int k = 0; k < 16; ++k) {
+    fs::remove(ziel);
+    const bool beim_namen = k % 2 == 0;
+    const auto frist = std::chrono::steady_clock::now() +
+                       (beim_namen ? 4 * dauer : std::chrono::microseconds(moment(zufall)));
+    const pid_t pid = kind();
+    struct stat st {};
+    while (std::chrono::steady_clock::now() < frist)
+      if (beim_namen && ::lstat(ziel.c_str(), &st) == 0) break;
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (fs::exists(ziel)) {
+      EXPECT_EQ(Bytes(ziel).size(), ganz.size()) << "kill " << k;
+      EXPECT_TRUE(Bytes(ziel) == ganz) << "kill " << k;
+    }
+    std::set<std::string> namen = test::Eintragsnamen(ordner);
+    namen.erase("teil.WBP");
+    EXPECT_EQ(namen, std::set<std::string>{"ed.wbp"}) << "kill " << k;
+  }
 }
 
 // Every write of every step fails once in turn: after each failure the file

@@ -84,6 +84,30 @@ TEST_F(Ersatzdatei_Test, Folgt_einem_Verweis_und_legt_neue_Dateien_an) {
   EXPECT_EQ(fs::file_size(ordner / "neu.wbp"), 0u);
 }
 
+// A new file takes only a free name: one that shows up while it is written
+// stays as it is, and the new content goes.
+TEST_F(Ersatzdatei_Test, Ohne_Ersetzen_nur_unter_einem_freien_Namen) {
+  const fs::path ziel = ordner / "neu.wbp";
+  fs::create_symlink("fehlt.wbp", ordner / "verweis.wbp");
+  Ersatzdatei e;
+  EXPECT_EQ(e.neu_beginnen((ordner / "verweis.wbp").string()), EA_DATEI_VORHANDEN);
+  ASSERT_EQ(e.neu_beginnen(ziel.string()), 0);
+  ASSERT_EQ(e.schreiben("neu", 3), 0);
+  Bytes_schreiben(ziel, "fremd");
+  EXPECT_EQ(e.abschliessen_ohne_ersetzen(), EA_DATEI_VORHANDEN);
+  EXPECT_FALSE(e.offen());
+  EXPECT_EQ(Dateiinhalt(ziel), "fremd");
+  EXPECT_EQ(test::Eintragsnamen(ordner), (std::set<std::string>{"neu.wbp", "verweis.wbp"}));
+
+  fs::remove(ziel);
+  ASSERT_EQ(e.neu_beginnen(ziel.string()), 0);
+  ASSERT_EQ(e.schreiben("neu", 3), 0);
+  EXPECT_FALSE(fs::exists(ziel));
+  ASSERT_EQ(e.abschliessen_ohne_ersetzen(), 0);
+  EXPECT_EQ(Dateiinhalt(ziel), "neu");
+  EXPECT_EQ(test::Eintragsnamen(ordner), (std::set<std::string>{"neu.wbp", "verweis.wbp"}));
+}
+
 TEST_F(Ersatzdatei_Test, Ein_Ordner_oder_fehlender_Ordner_wird_abgelehnt) {
   fs::create_directory(ordner / "ordner.wbp");
   Ersatzdatei e;
