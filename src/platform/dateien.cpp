@@ -56,20 +56,6 @@ ssize_t Block_lesen(int fd, char* puffer, size_t n) {
   return static_cast<ssize_t>(gelesen);
 }
 
-bool Schreib_alles(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::write(fd, p, n);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (r == 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
 // Hands the rest of `fd` to `schreiben(daten, n)` in blocks of
 // Kopierpuffer bytes; false after a read error or a refused block.
 template <class Senke>
@@ -84,30 +70,15 @@ bool Bloecke_weitergeben(int fd, Senke&& schreiben) {
 }
 
 // Copies `fd` (from its start) into a new file in the folder of `neu` and
-// gives it the name `neu` only if no entry of that name exists meanwhile.
-bool Kopie_ohne_ersetzen(int fd, mode_t modus, const std::string& neu) {
-  const std::string ordner = Ordner_oder_punkt(neu);
-  std::string temp = ordner + "/.orvek_verschieben.XXXXXX";
-  const int aus = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (aus < 0) return false;
-  bool ok = ::fchmod(aus, modus & 07777) == 0;
-  if (ok)
-    ok = Bloecke_weitergeben(fd,
-                             [aus](const char* p, size_t n) { return Schreib_alles(aus, p, n); });
-  if (ok) ok = ::fsync(aus) == 0;
-  if (::close(aus) != 0) ok = false;
-  if (ok) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, neu.c_str(), RENAME_NOREPLACE) == 0) {
-      temp.clear();
-    } else if (errno == EINVAL || errno == ENOSYS) {
-      ok = ::link(temp.c_str(), neu.c_str()) == 0;
-    } else {
-      ok = false;
-    }
-  }
-  if (!temp.empty()) ::unlink(temp.c_str());
-  if (ok) Ordner_sichern(ordner);
-  return ok;
+// gives it the name `neu` only if no entry of that name exists meanwhile;
+// until then the copy has no name, so a kill leaves nothing behind.
+bool Kopie_ohne_ersetzen(int fd, const struct stat& quelle, const std::string& neu) {
+  Ersatzdatei aus;
+  if (aus.neu_beginnen(neu, &quelle) != EA_OK) return false;
+  if (!Bloecke_weitergeben(
+          fd, [&aus](const char* p, size_t n) { return aus.schreiben(p, n) == EA_OK; }))
+    return false;
+  return aus.abschliessen_ohne_ersetzen() == EA_OK;
 }
 
 // ---- masks ----------------------------------------------------------------
@@ -257,7 +228,7 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   struct stat offen {};
   const int fd = Quelle_oeffnen(alt, offen);
   if (fd < 0) return false;
-  const bool kopiert = Kopie_ohne_ersetzen(fd, offen.st_mode, neu);
+  const bool kopiert = Kopie_ohne_ersetzen(fd, offen, neu);
   ::close(fd);
   if (!kopiert) return false;
   if (::unlink(alt.c_str()) != 0) {

@@ -157,12 +157,12 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   return anlegen(vorhanden ? &alt : nullptr);
 }
 
-int Ersatzdatei::neu_beginnen(const std::string& ziel) {
+int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbild) {
   verwerfen();
   ziel_ = ziel;
   struct stat st {};
   if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
-  return anlegen(nullptr);
+  return anlegen(vorbild);
 }
 
 // The unnamed (or hidden) file in the folder of ziel_, with the mode and

@@ -33,7 +33,8 @@ class Ersatzdatei {
   int beginnen(const std::string& ziel);
   // Starts a new file under the name `ziel`, which must not exist (a link,
   // also one that leads nowhere, counts as existing): EA_DATEI_VORHANDEN.
-  int neu_beginnen(const std::string& ziel);
+  // It takes the mode and owner of `vorbild` where one is given.
+  int neu_beginnen(const std::string& ziel, const struct stat* vorbild = nullptr);
   // Appends bytes; all or an error.
   int schreiben(const void* daten, size_t laenge);
   // Appends one 84-byte line record.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,36 @@ TEST_F(Dateien_Test, Verschieben_auf_ein_anderes_Dateisystem) {
   // And back, into a folder.
   ASSERT_TRUE(Datei_verschieben((shm / "brief.txt").string(), P("zurueck.txt")));
   EXPECT_EQ(Dateiinhalt(ordner / "zurueck.txt"), Muster(10000));
+  fs::remove_all(shm);
+}
+
+// A move onto another file system killed at any moment leaves nothing
+// beside the moved file there: the copy has no name until it is complete.
+TEST_F(Dateien_Test, Ein_abgebrochenes_Verschieben_hinterlaesst_nichts_Halbes) {
+  const fs::path shm = Ordner_auf_anderem_Dateisystem(ordner, "orvek_dateien");
+  if (shm.empty()) GTEST_SKIP() << "/dev/shm is no other file system here";
+  const std::string inhalt = Muster(32 << 20);
+  for (int k = 0; k < 12; ++k) {
+    Bytes_schreiben(ordner / "gross.txt", inhalt);
+    const pid_t kind = ::fork();
+    if (kind == 0) ::_exit(Datei_verschieben(P("gross.txt"), (shm / "gross.txt").string()) ? 0 : 1);
+    // The first kills come as soon as anything shows up there, the later
+    // ones a little after.
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * (k / 2));
+    while (Eintragsnamen(shm).empty()) {
+      if (::waitpid(kind, nullptr, WNOHANG) == kind) break;
+    }
+    while (std::chrono::steady_clock::now() < frist) {
+    }
+    ::kill(kind, SIGKILL);
+    ::waitpid(kind, nullptr, 0);
+    const std::set<std::string> dort = Eintragsnamen(shm);
+    EXPECT_TRUE(dort.empty() || dort == std::set<std::string>{"gross.txt"}) << "kill " << k;
+    if (dort.count("gross.txt")) {
+      EXPECT_TRUE(Dateiinhalt(shm / "gross.txt") == inhalt) << "kill " << k;
+    }
+    for (const auto& e : fs::directory_iterator(shm)) fs::remove(e.path());
+  }
   fs::remove_all(shm);
 }
 
