@@ -242,16 +242,21 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
       return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
     break;
   }
-  constexpr int64_t Block = 8192;
-  von = ab / Satzgroesse;
-  anzahl = rest / Satzgroesse;
-  std::vector<char> puffer(static_cast<size_t>(std::min(anzahl, Block)) * Satzgroesse);
-  while (anzahl > 0) {
-    const int64_t n = std::min(anzahl, Block);
-    if (int r = quelle.lesen_roh(von, n, puffer.data())) return r;
-    if (int r = schreiben(puffer.data(), static_cast<size_t>(n) * Satzgroesse)) return r;
-    von += n;
-    anzahl -= n;
+  // The kernel may have stopped inside a record: the rest goes on from the
+  // byte where it stopped.
+  if (rest <= 0) return EA_OK;
+  std::vector<char> puffer(static_cast<size_t>(std::min<int64_t>(rest, 8192 * Satzgroesse)));
+  while (rest > 0) {
+    const ssize_t n = ::pread(quelle.fd_, puffer.data(),
+                              static_cast<size_t>(std::min<int64_t>(rest, puffer.size())), ab);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+    }
+    if (n == 0) return EA_LESEFEHLER;  // the source became shorter
+    if (int r = schreiben(puffer.data(), static_cast<size_t>(n))) return r;
+    ab += n;
+    rest -= n;
   }
   return EA_OK;
 }

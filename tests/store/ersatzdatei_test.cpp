@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,25 @@
 
 using namespace orvek;
 namespace fs = std::filesystem;
+
+// The kernel's copy, which a test can make stop once after a short copy of
+// `kurz_dann_exdev` bytes, as a file system that gives up midway would.
+namespace {
+long kurz_dann_exdev = 0;  // 0: always the real call
+}  // namespace
+
+extern "C" ssize_t copy_file_range(int ein, loff_t* ein_ab, int aus, loff_t* aus_ab, size_t n,
+                                   unsigned flags) {
+  if (kurz_dann_exdev > 0) {
+    n = std::min(n, static_cast<size_t>(kurz_dann_exdev));
+    kurz_dann_exdev = -1;
+  } else if (kurz_dann_exdev < 0) {
+    kurz_dann_exdev = 0;
+    errno = EXDEV;
+    return -1;
+  }
+  return ::syscall(SYS_copy_file_range, ein, ein_ab, aus, aus_ab, n, flags);
+}
 using test::Bytes_schreiben;
 using test::Dateiinhalt;
 using test::Eintraege;
@@ -173,6 +194,27 @@ TEST_F(Ersatzdatei_Test, Saetze_kopieren_uebernimmt_Bloecke_unveraendert) {
   ASSERT_EQ(e.abschliessen(), 0);
   EXPECT_EQ(Dateiinhalt(ordner / "z.wbp").substr(0, 84 * 8500),
             Dateiinhalt(quelle).substr(84 * 10, 84 * 8500));
+}
+
+// Where the kernel stops copying in the middle of a record, the rest is
+// copied from that very byte.
+TEST_F(Ersatzdatei_Test, Saetze_kopieren_setzt_nach_einer_kurzen_Kopie_am_Byte_fort) {
+  const fs::path quelle = ordner / "q.wbp";
+  std::vector<std::string> zeilen;
+  for (int i = 0; i < 50; ++i) zeilen.push_back("K Zeile " + std::to_string(i));
+  test::Datei_schreiben(quelle.string(), zeilen);
+  Satzdatei q;
+  ASSERT_EQ(q.oeffnen(quelle.string(), Satzdatei::Modus::Lesen), 0);
+  for (long kurz : {1L, 50L, 84L, 85L, 84L * 7 + 83}) {
+    SCOPED_TRACE(kurz);
+    Ersatzdatei e;
+    ASSERT_EQ(e.beginnen((ordner / "z.wbp").string()), 0);
+    kurz_dann_exdev = kurz;
+    ASSERT_EQ(e.saetze_kopieren(q, 3, 40), 0);
+    kurz_dann_exdev = 0;
+    ASSERT_EQ(e.abschliessen(), 0);
+    EXPECT_TRUE(Dateiinhalt(ordner / "z.wbp") == Dateiinhalt(quelle).substr(84 * 3, 84 * 40));
+  }
 }
 
 namespace {
