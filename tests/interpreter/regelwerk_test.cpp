@@ -127,6 +127,24 @@ TEST_F(Regelwerk, TwoGoalRulesBothFireAndRepeatedValueKeepsLastCertainty) {
   EXPECT_EQ(Wert("+UW"), "60");
 }
 
+TEST_F(Regelwerk, TheLastGoalLineCountsWhereverItStands) {
+  // The goal lines stand among the others: the set-up, the goal entries and
+  // the final phase take the name of the last one, with the indexes and
+  // without.
+  for (const bool ohne_indizes : {false, true}) {
+    SCOPED_TRACE(ohne_indizes);
+    SetUp();
+    Quelle({"Z ANDERS", "F A (99) . ja", "R ZIEL . rot", "U A (30) . ja", "R ANDERS . x",
+            "U A (99) . ja", "R ZIEL . blau", "U A (60) . ja", "Z ZIEL", "K"});
+    Ohne_Indizes = ohne_indizes;
+    Starten();
+    EXPECT_EQ(Zielname, Auffuellen("ZIEL", 30));
+    EXPECT_EQ(Ergebnisse(), (std::vector<std::string>{"rot 30", "blau 60"}));
+    EXPECT_EQ(Stapelnamen(), (std::vector<std::string>{"A", "ZIEL", "ZIEL", "+UW"}));
+    EXPECT_TRUE(pf->meldungen.empty());
+  }
+}
+
 TEST_F(Regelwerk, GoalRuleWithTheNewestValueIsSkipped) {
   Quelle({"Z ZIEL", "F A (99) . ja", "R ZIEL . rot", "U A (30) . ja", "R ZIEL . rot",
           "U A (90) . ja", "K"});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "store/cp1252.h"
 #include "store/text.h"
 
@@ -71,6 +74,24 @@ TEST(Text, Grossschreibung_in_jedes_Byte_an_jeder_Stelle) {
           ASSERT_EQ(ziel[k], Gross(name[k])) << "byte " << b << " at " << stelle << " column " << k;
       }
     }
+  }
+}
+
+TEST(Text, Grossschreibung_in_jeder_Laenge_bleibt_in_ihren_Grenzen) {
+  // Names shorter than 30 columns are upper-cased too: every length reads
+  // only its own bytes (the source has exactly that size on the heap) and
+  // writes no byte past its end.
+  const std::string muster = "abcdefgh\xE4ijklmnop\xFFqrstuvwxyz{|}~";
+  for (size_t laenge = 0; laenge <= 31; ++laenge) {
+    SCOPED_TRACE(laenge);
+    const auto quelle = std::make_unique<char[]>(laenge + 1);
+    for (size_t k = 0; k < laenge; ++k) quelle[k] = muster[k % muster.size()];
+    const std::string_view s(quelle.get(), laenge);
+    char ziel[40];
+    std::memset(ziel, '#', sizeof ziel);
+    Grossschreibung_in(ziel, s);
+    EXPECT_EQ(std::string_view(ziel, laenge), Grossschreibung(s));
+    EXPECT_EQ(std::string(ziel + laenge, sizeof ziel - laenge), std::string(sizeof ziel - laenge, '#'));
   }
 }
 
