@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -103,6 +105,69 @@ void Privat_machen(const Einblendung& e) {
     ::munmap(kopie, e.laenge);
 }
 
+// Another program may cut a mapped file while it is in use; reading a page
+// past the new end then raises SIGBUS. The handler puts a zeroed page in its
+// place, so the lines from the cut on read as empty ones instead of ending
+// the process. The ranges are kept where the handler can read them without
+// a lock.
+struct Bereich {
+  std::atomic<char*> anfang{nullptr};
+  std::atomic<size_t> laenge{0};
+};
+Bereich Bereiche[16];
+size_t Seite_fuer_Handler = 4096;
+struct sigaction Voriger_Handler {};
+
+void Bei_Busfehler(int signal, siginfo_t* info, void* kontext) {
+  char* a = static_cast<char*>(info->si_addr);
+  for (Bereich& b : Bereiche) {
+    char* anfang = b.anfang.load(std::memory_order_acquire);
+    if (anfang == nullptr || a < anfang || a >= anfang + b.laenge.load(std::memory_order_acquire))
+      continue;
+    void* seite = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(a) & ~(Seite_fuer_Handler - 1));
+    if (::mmap(seite, Seite_fuer_Handler, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+      return;
+    break;
+  }
+  // Not one of ours: as before this handler.
+  if ((Voriger_Handler.sa_flags & SA_SIGINFO) && Voriger_Handler.sa_sigaction) {
+    Voriger_Handler.sa_sigaction(signal, info, kontext);
+  } else if (Voriger_Handler.sa_handler != SIG_DFL && Voriger_Handler.sa_handler != SIG_IGN) {
+    Voriger_Handler.sa_handler(signal);
+  } else {
+    // The faulting access runs again and ends the process as it would have.
+    ::signal(SIGBUS, SIG_DFL);
+  }
+}
+
+void Bereich_melden(char* anfang, size_t laenge) {
+  static std::once_flag einmal;
+  std::call_once(einmal, [] {
+    Seite_fuer_Handler = Seitengroesse();
+    struct sigaction neu {};
+    neu.sa_sigaction = Bei_Busfehler;
+    neu.sa_flags = SA_SIGINFO;
+    sigemptyset(&neu.sa_mask);
+    ::sigaction(SIGBUS, &neu, &Voriger_Handler);
+  });
+  for (Bereich& b : Bereiche) {
+    char* frei = nullptr;
+    if (b.anfang.compare_exchange_strong(frei, anfang, std::memory_order_acq_rel)) {
+      b.laenge.store(laenge, std::memory_order_release);
+      return;
+    }
+  }
+}
+
+void Bereich_abmelden(const char* anfang) {
+  for (Bereich& b : Bereiche)
+    if (b.anfang.load(std::memory_order_acquire) == anfang) {
+      b.laenge.store(0, std::memory_order_release);
+      b.anfang.store(nullptr, std::memory_order_release);
+    }
+}
+
 // Before this process changes a file in place: its mappings keep what they
 // hold.
 void Abkoppeln(const struct stat& st) {
@@ -111,6 +176,7 @@ void Abkoppeln(const struct stat& st) {
   for (auto it = alle.begin(); it != alle.end();) {
     if (it->geraet == st.st_dev && it->inode == st.st_ino) {
       Privat_machen(*it);
+      Bereich_abmelden(it->adresse);
       it = alle.erase(it);
     } else {
       ++it;
@@ -162,6 +228,7 @@ int Satzdatei::einblenden(int64_t anzahl, char* ziel) const {
   std::memset(ziel + bytes, 0, laenge - bytes);
   std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
   Einblendungen().push_back({st.st_dev, st.st_ino, ziel, laenge});
+  Bereich_melden(ziel, laenge);
   return EA_OK;
 }
 
@@ -170,6 +237,7 @@ void Satzdatei::Einblendung_aufheben(const char* ziel) {
   auto& alle = Einblendungen();
   alle.erase(std::remove_if(alle.begin(), alle.end(), [&](const Einblendung& e) { return e.adresse == ziel; }),
              alle.end());
+  Bereich_abmelden(ziel);
 }
 
 // ------------------------------------------------------------- record files

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,6 +144,32 @@ TEST_F(Wb_Test, Geladene_Zeilen_bleiben_wenn_der_Prozess_die_Datei_aendert) {
     EXPECT_EQ(Wissensbasis_Feld[1999], "K");
     EXPECT_EQ(Wissensbasis_Feld[2000], "");
   }
+  Wissensbasis_freigeben();
+}
+
+// Another program cuts the file while its lines are mapped: the lines from
+// the cut on read as empty ones; the process goes on. Run in a child, whose
+// SIGBUS would otherwise end it.
+TEST_F(Wb_Test, Eine_von_aussen_gekuerzte_Datei_beendet_den_Prozess_nicht) {
+  std::vector<std::string> zeilen(2000, "F A");
+  zeilen.back() = "K";
+  Laden(zeilen, 20000);
+  ASSERT_TRUE(Eingeblendet(datei));
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    if (::truncate(datei.c_str(), 0) != 0) ::_exit(2);
+    int leer = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string_view z = Wissensbasis_Feld[i];
+      if (z.empty()) ++leer;
+      else if (z != "F A" && z != "K") ::_exit(3);
+    }
+    ::_exit(leer > 0 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
   Wissensbasis_freigeben();
 }
 
