@@ -220,26 +220,10 @@ void Bildschirm_mit_Bildern() {
   Setzen("+BILD2", "STALL.BMP");
   Setzen("+FILM", "film.avi");
   Setzen("+WOHNORT", "Landhaus");
-  Textschirm({
-      "Haustierberatung: Wo wohnen Sie?",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "  Ihr Zuhause:   ]+WOHNORT          ]",
-      "",
-      "  Das Video zeigt, wie Hund und Katze sich dort f\xFChlen.",
-  });
+  // The field and the video's caption below the room the pictures take.
+  Textschirm({"Haustierberatung: Wo wohnen Sie?"});
+  Bildschirmpuffer[15] = Auffuellen("  Ihr Zuhause:   ]+WOHNORT          ]", 80);
+  Bildschirmpuffer[17] = Auffuellen("  Das Video zeigt, wie Hund und Katze sich dort f\xFChlen.", 80);
   Grafikzeile = 1;
   Schirmfoto("konsultation_bilder.png");
   Globale_zuruecksetzen();
