@@ -1,10 +1,10 @@
 // Knowledge-base file commands: the W lines of a "«" task read another
-// knowledge-base file, those of a "»" task change one. Every line opens its
-// file, works on it and closes it again. A file that changes is rebuilt
-// through a replacement file beside it, so that it is never left
-// half-written, not even by a kill; the change holds the lock of the file's
-// folder from the open to the replacement, so that two runs changing one
-// file lose none of each other's lines.
+// knowledge-base file, those of a "»" task change one. Every line opens
+// its file, works on it and closes it again. A reading line holds the
+// file's read lock from its first read to the close, a changing line the
+// write lock from its first read to the end of the change, which goes in
+// place under the file's journal: never half done, not even by a kill, and
+// two runs changing one file lose none of each other's lines.
 #include "interpreter/wissensbasisbefehle.h"
 
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include "interpreter/aufgaben.h"
 #include "interpreter/tform5.h"
 #include "platform/pfade.h"
+#include "platform/plattform.h"
 #include "store/ersatzdatei.h"
 #include "store/globale.h"
 #include "store/pruefer.h"
@@ -151,7 +152,6 @@ class W_Befehl {
   int64_t code_ = -1, art_ = -1;
   std::string pfad_;
   bool neu_ = false;  // code 1000 for a file that does not exist yet
-  Ordnersperre sperre_;
   Satzdatei datei_;
   int64_t anzahl_ = 0;
   int64_t rec_ = -1;  // 0-based [+WBNR] - 1
@@ -193,7 +193,6 @@ bool W_Befehl::Ausfuehren() {
   if (datei_.offen() && code_ != 1000 && anzahl_ >= Zeilenlimit) fehler = F_Groesse;
   if (fehler == 0) fehler = Operation();
   datei_.schliessen();
-  sperre_.freigeben();
   if (fehler != 0) lauf_.FHR_Fehler(fehler, n_, true);
   return fehler == 0;
 }
@@ -202,9 +201,6 @@ int W_Befehl::Oeffnen(const std::string& name) {
   if (Hat_Steuerzeichen(name)) return F_Zugriff;
   pfad_ = plattform::Pfad_abbilden(name, plattform::Ordner_von(Folgedatei));
   const bool schreiben = aufgabe_ == Aufgabe::Schreiben;
-  // A change reads the file only under the lock, so it sees every change
-  // made before it.
-  if (schreiben) sperre_.sperren(pfad_);
   struct stat st {};
   if (::stat(pfad_.c_str(), &st) != 0) {
     if (code_ != 1000 || errno != ENOENT) return F_Zugriff;
@@ -219,6 +215,15 @@ int W_Befehl::Oeffnen(const std::string& name) {
   if (datei_.oeffnen(pfad_,
                      schreiben ? Satzdatei::Modus::Lesen_Schreiben : Satzdatei::Modus::Lesen))
     return F_Zugriff;
+  // The lock, held until the file is closed: a change reads the file only
+  // under it and so sees every change made before it. While another
+  // program holds it the run window stays responsive and its abort button
+  // ends the wait.
+  Sperrwarten_fuer warten([this] {
+    plattform::nachrichten().Eine_verarbeiten();
+    return !lauf_.Abbruch_angefordert();
+  });
+  if (datei_.sperren(schreiben ? Sperrart::Schreiben : Sperrart::Lesen)) return F_Zugriff;
   if (datei_.anzahl(anzahl_)) return F_Zugriff;
   return 0;
 }

@@ -26,19 +26,20 @@ namespace {
 
 constexpr size_t Kopierpuffer = 8192;
 
-// Opens a regular file for reading without blocking on a FIFO that was
-// swapped in; -1 for anything else.
-int Quelle_oeffnen(const std::string& pfad, struct stat& st) {
-  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -1;
+// Opens a regular file for reading under its read lock (a journal that a
+// killed writer left beside it is played back first), without blocking on
+// a FIFO that was swapped in; false for anything else.
+bool Quelle_oeffnen(Geschuetzte_Datei& quelle, const std::string& pfad, struct stat& st) {
+  if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (quelle.oeffnen(pfad, false) != EA_OK) return false;
   struct stat offen {};
-  if (::fstat(fd, &offen) != 0 || !S_ISREG(offen.st_mode)) {
-    ::close(fd);
-    return -1;
+  if (quelle.sperren(Sperrart::Lesen) != EA_OK || ::fstat(quelle.fd(), &offen) != 0 ||
+      !S_ISREG(offen.st_mode)) {
+    quelle.schliessen();
+    return false;
   }
   st = offen;
-  return fd;
+  return true;
 }
 
 // Reads up to `n` bytes; fewer only at the end of the file. -1 on an error.
@@ -189,8 +190,9 @@ bool Gleiche_Datei(const std::string& a, const std::string& b) {
 
 bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
   struct stat st {};
-  const int fd = Quelle_oeffnen(quelle, st);
-  if (fd < 0) return false;
+  Geschuetzte_Datei ein;
+  if (!Quelle_oeffnen(ein, quelle, st)) return false;
+  const int fd = ein.fd();
   bool ok = true;
   struct stat zst {};
   if (::stat(ziel.c_str(), &zst) == 0) {
@@ -202,7 +204,7 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
   if (ok)
     ok = Bloecke_weitergeben(
         fd, [&aus](const char* p, size_t n) { return aus.schreiben(p, n) == EA_OK; });
-  ::close(fd);
+  ein.schliessen();
   if (ok) ok = aus.abschliessen() == EA_OK;
   return ok;
 }
@@ -226,10 +228,10 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   }
   if (fehler != EXDEV || !S_ISREG(st.st_mode)) return false;
   struct stat offen {};
-  const int fd = Quelle_oeffnen(alt, offen);
-  if (fd < 0) return false;
-  const bool kopiert = Kopie_ohne_ersetzen(fd, offen, neu);
-  ::close(fd);
+  Geschuetzte_Datei ein;
+  if (!Quelle_oeffnen(ein, alt, offen)) return false;
+  const bool kopiert = Kopie_ohne_ersetzen(ein.fd(), offen, neu);
+  ein.schliessen();
   if (!kopiert) return false;
   if (::unlink(alt.c_str()) != 0) {
     ::unlink(neu.c_str());
@@ -301,28 +303,20 @@ int Textdatei_schreiben(const std::string& pfad, std::string_view text) {
 int Textdatei_lesen(const std::string& pfad, std::string& text, uint64_t hoechstens) {
   struct stat st {};
   if (::stat(pfad.c_str(), &st) != 0) return Ergebnis_aus_errno(errno, EA_DATEI_FEHLT);
-  const int fd = Quelle_oeffnen(pfad, st);
-  if (fd < 0) return EA_ZUGRIFF_VERWEIGERT;
-  if (static_cast<uint64_t>(st.st_size) > hoechstens) {
-    ::close(fd);
-    return EA_UNGUELTIG;
-  }
+  Geschuetzte_Datei ein;
+  if (!Quelle_oeffnen(ein, pfad, st)) return EA_ZUGRIFF_VERWEIGERT;
+  const int fd = ein.fd();
+  if (static_cast<uint64_t>(st.st_size) > hoechstens) return EA_UNGUELTIG;
   std::string roh;
   std::vector<char> puffer(65536);
   for (;;) {
     const ssize_t n = Block_lesen(fd, puffer.data(), puffer.size());
-    if (n < 0) {
-      ::close(fd);
-      return EA_LESEFEHLER;
-    }
+    if (n < 0) return EA_LESEFEHLER;
     roh.append(puffer.data(), static_cast<size_t>(n));
-    if (roh.size() > hoechstens) {
-      ::close(fd);
-      return EA_UNGUELTIG;
-    }
+    if (roh.size() > hoechstens) return EA_UNGUELTIG;
     if (n < static_cast<ssize_t>(puffer.size())) break;
   }
-  ::close(fd);
+  ein.schliessen();
   std::string_view inhalt = roh;
   std::string umgesetzt;
   if (inhalt.substr(0, 3) == "\xEF\xBB\xBF" && Gueltiges_utf8(inhalt.substr(3))) {

@@ -279,7 +279,9 @@ void Zeileneditor::Pruefen() {
     return;
   }
   // In an empty file the current line 0 is its first record.
-  if (int e = Programmdatei.schreiben(Aktuelle_Zeile, Kuerzen_auf(r, Satzlaenge))) {
+  if (int e = Als_Aenderung(Programmdatei, [&] {
+        return Programmdatei.schreiben(Aktuelle_Zeile, Kuerzen_auf(r, Satzlaenge));
+      })) {
     Fehler_Code = e;
     Schreibfehler();
   }
@@ -401,7 +403,8 @@ void Zeileneditor::Einfuegen() {
   }
   if (!angenommen) return;
   const int64_t nr = n == 0 ? 0 : int64_t{Aktuelle_Zeile} + 1;
-  if (Programmdatei.einfuegen(nr, Auffuellen("K", Satzlaenge)) != 0) {
+  if (Als_Aenderung(Programmdatei,
+                   [&] { return Programmdatei.einfuegen(nr, Auffuellen("K", Satzlaenge)); }) != 0) {
     Schreibfehler();
     Programmzeilen_aktualisieren();
     return;

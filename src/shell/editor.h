@@ -194,7 +194,11 @@ class Zeileneditor {
   void Ersetzen(std::string_view text);
   // A block button: the operation under the hourglass, then the arrow,
   // no marks and the lines shown again.
+  // Runs a block command as one change of the file; false when it was
+  // refused or failed (and told so), with the file and the marks as before.
+  bool Blockaenderung(bool (Zeileneditor::*befehl)());
   void Blockbefehl(bool (Zeileneditor::*befehl)());
+  bool Einlesen();
   void Exportieren(const std::string& name);
   void Importieren(const std::string& name);
 

@@ -1,10 +1,11 @@
 // The line editor's block commands: the marks, copy, move and delete of the
 // marked block, the transfer to and from other ".WBP" files, and the print
 // of the block. All of them work on the records of Programmdatei in place,
-// without the checker. A change grows the file first (cut back when that
-// fails), then moves records within it, and cuts it last; a failed step puts
-// back what was done, so that the file holds the old lines or the new ones,
-// never placeholders, duplicates or gaps.
+// without the checker. A change grows the file first, then moves records
+// within it, and cuts it last; each command is one change under the file's
+// journal, so that a failed step or a kill leaves the old lines or the new
+// ones, never placeholders, duplicates or gaps.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,8 +46,8 @@ void Marken_entfernen() { Block_Von = Block_Bis = Nicht_gesetzt; }
 // ============================================================ record moves
 
 // Appends the records von .. von + menge - 1 of `quelle` to `ziel` (they may
-// be one file: only records that stood there before are read). After a
-// failure `ziel` is cut back to its old length.
+// be one file: only records that stood there before are read). Part of a
+// change of `ziel`, which a failure rolls back.
 int Saetze_anhaengen(Satzdatei& ziel, const Satzdatei& quelle, int64_t von, int64_t menge) {
   int64_t ende = 0;
   if (int r = ziel.anzahl(ende)) return r;
@@ -56,28 +57,17 @@ int Saetze_anhaengen(Satzdatei& ziel, const Satzdatei& quelle, int64_t von, int6
     const int64_t k = std::min(Block_Saetze, menge - i);
     int r = quelle.lesen_roh(von + i, k, puffer.data());
     if (r == 0) r = ziel.schreiben_roh(ende + i, k, puffer.data());
-    if (r != 0) {
-      (void)ziel.kuerzen(ende);
-      return r;
-    }
+    if (r != 0) return r;
     i += k;
   }
   return EA_OK;
 }
 
-// Takes the n records behind record c out again that Kopie_schreiben put
-// there; the file had `alt` records before.
-int Kopie_entfernen(int64_t c, int64_t n, int64_t alt) {
-  const int r = Programmdatei.verschieben(c + 1 + n, alt - 1 - c, c + 1);
-  const int k = Programmdatei.kuerzen(alt);
-  return r != 0 ? r : k;
-}
-
 // Puts a copy of the records v .. b behind record c of the file of `alt`
-// records, all or nothing. The file grows by the records that end up at its
-// end, the records behind c then move up within the old length, and the
-// block fills the room they left (having moved up with them when it stood
-// behind c).
+// records. The file grows by the records that end up at its end, the
+// records behind c then move up within the old length, and the block fills
+// the room they left (having moved up with them when it stood behind c).
+// Part of a change of Programmdatei, which a failure rolls back.
 int Kopie_schreiben(int64_t v, int64_t b, int64_t c, int64_t alt) {
   const int64_t n = b - v + 1;
   const int64_t hinten = alt - 1 - c;  // records behind c
@@ -87,23 +77,13 @@ int Kopie_schreiben(int64_t v, int64_t b, int64_t c, int64_t alt) {
     if (int r = Saetze_anhaengen(Programmdatei, Programmdatei, v + hinten, n - hinten)) return r;
   }
   if (int r = Saetze_anhaengen(Programmdatei, Programmdatei, std::max(c + 1, alt - n),
-                               std::min(hinten, n))) {
-    (void)Programmdatei.kuerzen(alt);
+                               std::min(hinten, n)))
     return r;
-  }
   if (hinten > n) {
-    if (int r = Programmdatei.verschieben(c + 1, hinten - n, c + 1 + n)) {
-      (void)Programmdatei.kuerzen(alt);
-      return r;
-    }
+    if (int r = Programmdatei.verschieben(c + 1, hinten - n, c + 1 + n)) return r;
   }
   const int64_t k = std::min(n, hinten);
-  if (k > 0) {
-    if (int r = Programmdatei.verschieben(v > c ? v + n : v, k, c + 1)) {
-      (void)Kopie_entfernen(c, n, alt);
-      return r;
-    }
-  }
+  if (k > 0) return Programmdatei.verschieben(v > c ? v + n : v, k, c + 1);
   return EA_OK;
 }
 
@@ -223,19 +203,12 @@ bool Zeileneditor::Verschieben() {
     Fehlermeldung(2);
     return false;
   }
-  const int kopie_von = Kopie_Von, kopie_bis = Kopie_Bis;
   if (!Kopieren()) return false;
   Block_Von = Kopie_Von;
   Block_Bis = Kopie_Bis;
   const int64_t mit_kopie = N + (b - v + 1);
   if (Block_entfernen(Block_Von, Block_Bis, mit_kopie) != 0) {
-    // The copy goes again: the file is as it was before the move.
-    (void)Kopie_entfernen(c, b - v + 1, N);
-    Aktuelle_Zeile = c;
-    Block_Von = v;
-    Block_Bis = b;
-    Kopie_Von = kopie_von;
-    Kopie_Bis = kopie_bis;
+    // The change rolls back the copy too.
     Schreibfehler();
     return false;
   }
@@ -244,10 +217,32 @@ bool Zeileneditor::Verschieben() {
   return true;
 }
 
+bool Zeileneditor::Blockaenderung(bool (Zeileneditor::*befehl)()) {
+  // What the command moves besides the file goes back with it.
+  const int zeile = Aktuelle_Zeile, von = Block_Von, bis = Block_Bis;
+  const int kopie_von = Kopie_Von, kopie_bis = Kopie_Bis;
+  Dateiaenderung aenderung(Programmdatei);
+  if (aenderung.fehler()) {
+    Schreibfehler();
+    return false;
+  }
+  const bool ok = (this->*befehl)();
+  // A refused or failed command has said why; the change rolls back what
+  // it did.
+  if (aenderung.abschliessen(ok ? EA_OK : EA_SCHREIBFEHLER) == EA_OK) return true;
+  if (ok) Schreibfehler();
+  Aktuelle_Zeile = zeile;
+  Block_Von = von;
+  Block_Bis = bis;
+  Kopie_Von = kopie_von;
+  Kopie_Bis = kopie_bis;
+  return false;
+}
+
 void Zeileneditor::Blockbefehl(bool (Zeileneditor::*befehl)()) {
   if (!Pruefen_zuerst()) return;
   Abbruchfenster(2);
-  (this->*befehl)();
+  Blockaenderung(befehl);
   Abbruchfenster(1);
   Marken_entfernen();
   Programmzeilen_aktualisieren();
@@ -330,19 +325,37 @@ void Zeileneditor::Importieren(const std::string& name) {
   if (N + 2 * n > Max_Zeilen) {
     Fehlermeldung(1);
   } else if (n > 0) {
-    if (Saetze_anhaengen(Programmdatei, Uebertragungsdatei, 0, n) != 0) {
-      Schreibfehler();
-    } else if (N == 0) {
-      // Into an empty file: the lines are the file, the last one current.
-      Aktuelle_Zeile = static_cast<int>(n - 1);
-    } else {
-      Block_Von = static_cast<int>(N);
-      Block_Bis = static_cast<int>(N + n - 1);
-      if (!Verschieben() && Programmdatei.kuerzen(N) != 0) Schreibfehler();
-    }
+    Blockaenderung(&Zeileneditor::Einlesen);
   }
   Marken_entfernen();
   Programmzeilen_aktualisieren();
+}
+
+// The open transfer file's records behind the current line: appended, then
+// moved there as a block.
+bool Zeileneditor::Einlesen() {
+  // The open file itself is read through its own descriptor, which holds
+  // the write lock.
+  struct stat a {};
+  struct stat b {};
+  const bool selbst = ::fstat(Programmdatei.fd(), &a) == 0 &&
+                      ::fstat(Uebertragungsdatei.fd(), &b) == 0 && a.st_dev == b.st_dev &&
+                      a.st_ino == b.st_ino;
+  const Satzdatei& quelle = selbst ? Programmdatei : Uebertragungsdatei;
+  int64_t n = 0;
+  const int64_t N = Dateigroesse();
+  if (quelle.anzahl(n) != 0 || Saetze_anhaengen(Programmdatei, quelle, 0, n) != 0) {
+    Schreibfehler();
+    return false;
+  }
+  if (N == 0) {
+    // Into an empty file: the lines are the file, the last one current.
+    Aktuelle_Zeile = static_cast<int>(n - 1);
+    return true;
+  }
+  Block_Von = static_cast<int>(N);
+  Block_Bis = static_cast<int>(N + n - 1);
+  return Verschieben();
 }
 
 // ============================================================ print

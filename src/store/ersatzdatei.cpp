@@ -3,158 +3,68 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace orvek {
 
-std::string Ordner_oder_punkt(const std::string& pfad) {
-  const size_t s = pfad.find_last_of('/');
-  if (s == std::string::npos) return ".";
-  if (s == 0) return "/";
-  return pfad.substr(0, s);
-}
-
-void Ordner_sichern(const std::string& ordner) {
-  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 namespace {
 
-std::string Dateiname(const std::string& pfad) {
-  const size_t s = pfad.find_last_of('/');
-  return s == std::string::npos ? pfad : pfad.substr(s + 1);
+// Extended attributes (access lists among them) that a new file would not
+// carry; a file system without them has none.
+bool Hat_Attribute(int fd) {
+  const ssize_t n = ::flistxattr(fd, nullptr, 0);
+  return n > 0;
 }
 
-// A hidden name beside `ziel` that is free at this moment: "." + its name +
-// "." + six random letters or digits.
-std::string Verborgener_Name(const std::string& ziel) {
-  static constexpr char zeichen[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char zufall[6];
-  if (::getrandom(zufall, sizeof zufall, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof zufall)) {
-    uint64_t x = static_cast<uint64_t>(
-                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 (static_cast<uint64_t>(::getpid()) << 32);
-    for (unsigned char& z : zufall) {
-      z = static_cast<unsigned char>(x);
-      x = x * 6364136223846793005u + 1442695040888963407u;
-    }
-  }
-  std::string name = Ordner_oder_punkt(ziel) + "/." + Dateiname(ziel) + ".";
-  for (unsigned char z : zufall) name += zeichen[z % (sizeof zeichen - 1)];
-  return name;
-}
-
-bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
-  int64_t ab = 0;
-  for (const Satzaenderung& a : aenderungen) {
-    if (a.von < ab || a.entfernen < 0 || a.von + a.entfernen > anzahl) return false;
-    ab = a.von + a.entfernen;
-  }
-  return true;
-}
-
-// The new records from the first change on, encoded, for a change in place.
-std::vector<char> Neuer_Rest(const std::vector<Satzaenderung>& aenderungen, const char* alt,
-                             int64_t erster, int64_t anzahl) {
-  std::vector<char> neu;
-  int64_t i = erster;
-  auto alte_saetze = [&](int64_t bis) {
-    neu.insert(neu.end(), alt + (i - erster) * Satzgroesse, alt + (bis - erster) * Satzgroesse);
-    i = bis;
-  };
-  for (const Satzaenderung& a : aenderungen) {
-    alte_saetze(a.von);
-    for (const std::string& z : a.neu) {
-      char satz[Satzgroesse];
-      Satz_kodieren(z, satz);
-      neu.insert(neu.end(), satz, satz + Satzgroesse);
-    }
-    i += a.entfernen;
-  }
-  alte_saetze(anzahl);
-  return neu;
-}
-
-// In place: the old records from the first change on are kept in memory and
-// written back when a step fails.
-int An_Ort_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen,
-                   int64_t anzahl) {
-  const int64_t erster = aenderungen.empty() ? anzahl : aenderungen.front().von;
-  std::vector<char> alt(static_cast<size_t>(anzahl - erster) * Satzgroesse);
-  if (int r = datei.lesen_roh(erster, anzahl - erster, alt.data())) return r;
-  const std::vector<char> neu = Neuer_Rest(aenderungen, alt.data(), erster, anzahl);
-  const int64_t neu_anzahl = erster + static_cast<int64_t>(neu.size() / Satzgroesse);
-  int r = datei.schreiben_roh(erster, neu_anzahl - erster, neu.data());
-  if (r == EA_OK && neu_anzahl < anzahl) r = datei.kuerzen(neu_anzahl);
-  if (r == EA_OK) r = datei.sichern();
-  if (r != EA_OK) {
-    (void)datei.schreiben_roh(erster, anzahl - erster, alt.data());
-    (void)datei.kuerzen(anzahl);
-    (void)datei.sichern();
-  }
-  return r;
+bool Gleiche_Datei(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
-
-int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen) {
-  if (!datei.beschreibbar()) return datei.offen() ? EA_NICHT_ZUM_SCHREIBEN : EA_NICHT_OFFEN;
-  int64_t anzahl = 0;
-  if (int r = datei.anzahl(anzahl)) return r;
-  if (!Aenderungen_gueltig(aenderungen, anzahl)) return EA_UNGUELTIG;
-  const std::string pfad = datei.pfad();
-  Ersatzdatei neu;
-  int r = neu.beginnen(pfad);
-  if (r == EA_ZUGRIFF_VERWEIGERT) return An_Ort_aendern(datei, aenderungen, anzahl);
-  if (r != EA_OK) return r;
-  int64_t i = 0;
-  for (const Satzaenderung& a : aenderungen) {
-    if ((r = neu.saetze_kopieren(datei, i, a.von - i))) return r;
-    for (const std::string& z : a.neu)
-      if ((r = neu.satz_schreiben(z))) return r;
-    i = a.von + a.entfernen;
-  }
-  if ((r = neu.saetze_kopieren(datei, i, anzahl - i))) return r;
-  if ((r = neu.abschliessen())) return r;
-  return datei.oeffnen(pfad, Satzdatei::Modus::Lesen_Schreiben);
-}
-
-std::string Verweis_aufloesen(const std::string& pfad) {
-  std::string p = pfad;
-  for (int sprung = 0; sprung < 40; ++sprung) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::vector<char> puffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
-    if (n <= 0 || static_cast<size_t>(n) >= puffer.size()) return p;
-    std::string ziel(puffer.data(), static_cast<size_t>(n));
-    p = ziel.front() == '/' ? ziel : Ordner_oder_punkt(p) + "/" + ziel;
-  }
-  return p;
-}
 
 Ersatzdatei::~Ersatzdatei() { verwerfen(); }
 
 int Ersatzdatei::beginnen(const std::string& ziel) {
   verwerfen();
   ziel_ = Verweis_aufloesen(ziel);
-  struct stat alt {};
-  const bool vorhanden = ::stat(ziel_.c_str(), &alt) == 0;
-  if (vorhanden && !S_ISREG(alt.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
-  return anlegen(vorhanden ? &alt : nullptr);
+  struct stat st {};
+  if (::stat(ziel_.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+    return anlegen(nullptr, false);
+  }
+  if (!S_ISREG(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
+  // The old file stays locked until it is replaced or changed.
+  if (int r = alt_.oeffnen(ziel_, true)) return r;
+  if (int r = alt_.sperren(Sperrart::Schreiben)) {
+    alt_.schliessen();
+    return r;
+  }
+  if (::fstat(alt_.fd(), &st) != 0) {
+    const int e = errno;
+    alt_.schliessen();
+    return Ergebnis_aus_errno(e, EA_LESEFEHLER);
+  }
+  if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) && anlegen(&st, true) == EA_OK) return EA_OK;
+  // In place, with the whole old content in the journal.
+  int r = alt_.aenderung_beginnen();
+  if (r == EA_OK) {
+    an_ort_ = true;
+    pos_ = 0;
+    r = alt_.vormerken(0, static_cast<uint64_t>(st.st_size));
+  }
+  if (r != EA_OK) verwerfen();
+  return r;
 }
 
 int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbild) {
@@ -162,46 +72,71 @@ int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbil
   ziel_ = ziel;
   struct stat st {};
   if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
-  return anlegen(vorbild);
+  return anlegen(vorbild, false);
 }
 
-// The unnamed (or hidden) file in the folder of ziel_, with the mode and
-// owner of `alt`, or 0666 less the umask.
-int Ersatzdatei::anlegen(const struct stat* alt) {
+// The new file in the folder of ziel_: unnamed, else ".NAME-neu" created
+// and locked before anyone can take it for a leftover. With `vorbild` it
+// takes its owner, group and mode; `muss_tragen` refuses a file that could
+// not take all of them.
+int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
   const std::string ordner = Ordner_oder_punkt(ziel_);
-  int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // A file system or kernel without unnamed files: a hidden temp file.
+  int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    // Held from the start, so that the name it gets at the end is never
+    // taken for a leftover.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+  } else {
     const int e = errno;
     if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
-    std::string muster = ordner + "/." + Dateiname(ziel_) + ".XXXXXX";
-    fd = ::mkostemp(muster.data(), O_CLOEXEC);
-    if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
-    temp_ = muster;
+    // A file system without unnamed files: the fixed hidden name, which a
+    // leftover of a killed writer may hold and another writer may be using.
+    const std::string name = Ersatzname(ziel_);
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(Sperrfrist_ms);
+    for (;;) {
+      Ersatzrest_entfernen(ziel_);
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        struct stat offen {};
+        struct stat jetzt {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 &&
+            ::lstat(name.c_str(), &jetzt) == 0 && offen.st_dev == jetzt.st_dev &&
+            offen.st_ino == jetzt.st_ino)
+          break;
+        // Removed between its creation and the lock: made anew.
+        ::close(fd);
+        fd = -1;
+      } else if (errno != EEXIST) {
+        return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+      }
+      if (std::chrono::steady_clock::now() >= frist) return EA_GESPERRT;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    temp_ = name;
   }
   fd_ = fd;
-  mode_t modus;
-  if (alt) {
-    modus = alt->st_mode & 07777;
-    (void)::fchown(fd_, alt->st_uid, alt->st_gid);
-  } else {
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
-    modus = 0666 & ~maske;
-  }
-  if (::fchmod(fd_, modus) != 0) {
-    const int e = errno;
-    verwerfen();
-    return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
+  if (vorbild) {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && (st.st_uid != vorbild->st_uid || st.st_gid != vorbild->st_gid))
+      (void)::fchown(fd_, vorbild->st_uid, vorbild->st_gid);
+    (void)::fchmod(fd_, vorbild->st_mode & 07777);
+    const bool getragen = ::fstat(fd_, &st) == 0 && st.st_uid == vorbild->st_uid &&
+                          st.st_gid == vorbild->st_gid &&
+                          (st.st_mode & 07777) == (vorbild->st_mode & 07777);
+    if (muss_tragen && !getragen) {
+      Neue_verwerfen();
+      return EA_ZUGRIFF_VERWEIGERT;
+    }
   }
   return EA_OK;
 }
 
 int Ersatzdatei::schreiben(const void* daten, size_t laenge) {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (!offen()) return EA_NICHT_OFFEN;
   const char* p = static_cast<const char*>(daten);
   while (laenge > 0) {
-    ssize_t r = ::write(fd_, p, laenge);
+    const ssize_t r = an_ort_ ? ::pwrite(alt_.fd(), p, laenge, static_cast<off_t>(pos_))
+                              : ::write(fd_, p, laenge);
     if (r < 0) {
       if (errno == EINTR) continue;
       return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
@@ -209,6 +144,7 @@ int Ersatzdatei::schreiben(const void* daten, size_t laenge) {
     if (r == 0) return EA_SCHREIBFEHLER;
     p += r;
     laenge -= static_cast<size_t>(r);
+    pos_ += static_cast<uint64_t>(r);
   }
   return EA_OK;
 }
@@ -220,20 +156,26 @@ int Ersatzdatei::satz_schreiben(std::string_view zeile) {
 }
 
 int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t anzahl) {
-  if (fd_ < 0 || quelle.fd_ < 0) return EA_NICHT_OFFEN;
+  if (!offen() || !quelle.offen()) return EA_NICHT_OFFEN;
+  if (von < 0 || anzahl < 0) return EA_UNGUELTIG;
+  // In place the old records are being overwritten: no copy from them.
+  if (an_ort_ && Gleiche_Datei(alt_.fd(), quelle.fd())) return EA_UNGUELTIG;
+  Dateisperre sperre(quelle, Sperrart::Lesen);
+  if (sperre.fehler()) return sperre.fehler();
   int64_t vorhanden = 0;
   if (int r = quelle.anzahl(vorhanden)) return r;
-  if (von < 0 || anzahl < 0) return EA_UNGUELTIG;
   if (von + anzahl > vorhanden) return EA_LESEFEHLER;
   // The kernel copies (or shares) the blocks without passing them through
   // here; where it cannot between these two files, they go through a buffer.
   loff_t ab = von * Satzgroesse;
   int64_t rest = anzahl * Satzgroesse;
   while (rest > 0) {
-    const ssize_t r =
-        ::copy_file_range(quelle.fd_, &ab, fd_, nullptr, static_cast<size_t>(rest), 0);
+    loff_t aus = static_cast<loff_t>(pos_);
+    const ssize_t r = ::copy_file_range(quelle.fd(), &ab, Ausgabe(), an_ort_ ? &aus : nullptr,
+                                        static_cast<size_t>(rest), 0);
     if (r > 0) {
       rest -= r;
+      pos_ += static_cast<uint64_t>(r);
       continue;
     }
     if (r == 0) return EA_LESEFEHLER;  // the source became shorter
@@ -247,7 +189,7 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
   if (rest <= 0) return EA_OK;
   std::vector<char> puffer(static_cast<size_t>(std::min<int64_t>(rest, 8192 * Satzgroesse)));
   while (rest > 0) {
-    const ssize_t n = ::pread(quelle.fd_, puffer.data(),
+    const ssize_t n = ::pread(quelle.fd(), puffer.data(),
                               static_cast<size_t>(std::min<int64_t>(rest, puffer.size())), ab);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -271,23 +213,20 @@ int Ersatzdatei::verknuepfen(const std::string& name) {
   return r == 0 ? 0 : errno;
 }
 
-// Gives the unnamed file a hidden name beside the target, right before the
-// rename: a run killed in between leaves that complete new file behind.
+// Gives the unnamed file the replacement name right before the rename. It
+// is locked, so that nobody takes it for a leftover; a run killed between
+// the two steps leaves it, and the next lock of the file removes it.
 int Ersatzdatei::benennen() {
-  for (int versuch = 0; versuch < 100; ++versuch) {
-    const std::string name = Verborgener_Name(ziel_);
-    const int e = verknuepfen(name);
-    if (e == 0) {
-      temp_ = name;
-      return EA_OK;
-    }
-    if (e != EEXIST) return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
-  }
-  return EA_SCHREIBFEHLER;
+  const std::string name = Ersatzname(ziel_);
+  Ersatzrest_entfernen(ziel_);
+  const int e = verknuepfen(name);
+  if (e != 0) return e == EEXIST ? EA_GESPERRT : Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
+  temp_ = name;
+  return EA_OK;
 }
 
 int Ersatzdatei::abschliessen_ohne_ersetzen() {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (fd_ < 0 || an_ort_) return EA_NICHT_OFFEN;
   int e = ::fsync(fd_) == 0 ? 0 : errno;
   if (e == 0 && temp_.empty()) {
     // The complete file takes the free name in one step.
@@ -310,7 +249,19 @@ int Ersatzdatei::abschliessen_ohne_ersetzen() {
 }
 
 int Ersatzdatei::abschliessen() {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
+  if (!offen()) return EA_NICHT_OFFEN;
+  if (an_ort_) {
+    // Cut to the new length; the journal holds the whole old content.
+    int r = ::ftruncate(alt_.fd(), static_cast<off_t>(pos_)) == 0
+                ? EA_OK
+                : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+    if (r == EA_OK) {
+      an_ort_ = false;
+      r = alt_.aenderung_abschliessen();
+    }
+    verwerfen();
+    return r;
+  }
   int ergebnis = EA_OK;
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
@@ -321,43 +272,30 @@ int Ersatzdatei::abschliessen() {
     return ergebnis;
   }
   // Every byte is on the disk (fsync above), so closing cannot lose any.
-  ::close(fd_);
-  fd_ = -1;
   temp_.clear();
   Ordner_sichern(Ordner_oder_punkt(ziel_));
+  verwerfen();  // closes the new file and lets go of the old one
   return EA_OK;
 }
 
+void Ersatzdatei::Neue_verwerfen() {
+  if (fd_ >= 0) {
+    // The name goes before the lock that marks it as in use.
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+  }
+  temp_.clear();
+  pos_ = 0;
+}
+
 void Ersatzdatei::verwerfen() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+  if (an_ort_) {
+    an_ort_ = false;
+    alt_.aenderung_verwerfen();
   }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
-}
-
-// ---------------------------------------------------------------- the lock
-
-void Ordnersperre::sperren(const std::string& ziel) {
-  freigeben();
-  fd_ = ::open(Ordner_oder_punkt(Verweis_aufloesen(ziel)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      freigeben();
-      return;
-    }
-  }
-}
-
-void Ordnersperre::freigeben() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  Neue_verwerfen();
+  alt_.schliessen();
 }
 
 }  // namespace orvek

@@ -1,16 +1,12 @@
 #include "store/satzdatei.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include "store/cp1252.h"
 #include "store/text.h"
@@ -65,216 +61,17 @@ std::string Satz_dekodieren(const char* satz) {
   return std::string(satz + 1, l);
 }
 
-// ------------------------------------------------------------ mapped files
-
-namespace {
-
-struct Einblendung {
-  dev_t geraet;
-  ino_t inode;
-  char* adresse;
-  size_t laenge;
-};
-
-std::mutex& Einblendungen_sperre() {
-  static std::mutex m;
-  return m;
-}
-std::vector<Einblendung>& Einblendungen() {
-  static std::vector<Einblendung> e;
-  return e;
-}
-
-size_t Seitengroesse() {
-  static const size_t s = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  return s;
-}
-
-// Zeroed private memory in place of a mapping; false when even that fails.
-bool Anonym_ersetzen(char* adresse, size_t laenge) {
-  return ::mmap(adresse, laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-                -1, 0) != MAP_FAILED;
-}
-
-// Private copies of the mapped pages take their place at the same address.
-void Privat_machen(const Einblendung& e) {
-  void* kopie = ::mmap(nullptr, e.laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (kopie == MAP_FAILED) return;
-  std::memcpy(kopie, e.adresse, e.laenge);
-  if (::mremap(kopie, e.laenge, e.laenge, MREMAP_MAYMOVE | MREMAP_FIXED, e.adresse) == MAP_FAILED)
-    ::munmap(kopie, e.laenge);
-}
-
-// Another program may cut a mapped file while it is in use; reading a page
-// past the new end then raises SIGBUS. The handler puts a zeroed page in its
-// place, so the lines from the cut on read as empty ones instead of ending
-// the process. The ranges are kept where the handler can read them without
-// a lock.
-struct Bereich {
-  std::atomic<char*> anfang{nullptr};
-  std::atomic<size_t> laenge{0};
-};
-Bereich Bereiche[16];
-size_t Seite_fuer_Handler = 4096;
-struct sigaction Voriger_Handler {};
-
-void Bei_Busfehler(int signal, siginfo_t* info, void* kontext) {
-  char* a = static_cast<char*>(info->si_addr);
-  for (Bereich& b : Bereiche) {
-    char* anfang = b.anfang.load(std::memory_order_acquire);
-    if (anfang == nullptr || a < anfang || a >= anfang + b.laenge.load(std::memory_order_acquire))
-      continue;
-    void* seite = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(a) & ~(Seite_fuer_Handler - 1));
-    if (::mmap(seite, Seite_fuer_Handler, PROT_READ | PROT_WRITE,
-               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-      return;
-    break;
-  }
-  // Not one of ours: as before this handler.
-  if ((Voriger_Handler.sa_flags & SA_SIGINFO) && Voriger_Handler.sa_sigaction) {
-    Voriger_Handler.sa_sigaction(signal, info, kontext);
-  } else if (Voriger_Handler.sa_handler != SIG_DFL && Voriger_Handler.sa_handler != SIG_IGN) {
-    Voriger_Handler.sa_handler(signal);
-  } else {
-    // The faulting access runs again and ends the process as it would have.
-    ::signal(SIGBUS, SIG_DFL);
-  }
-}
-
-void Bereich_melden(char* anfang, size_t laenge) {
-  static std::once_flag einmal;
-  std::call_once(einmal, [] {
-    Seite_fuer_Handler = Seitengroesse();
-    struct sigaction neu {};
-    neu.sa_sigaction = Bei_Busfehler;
-    neu.sa_flags = SA_SIGINFO;
-    sigemptyset(&neu.sa_mask);
-    ::sigaction(SIGBUS, &neu, &Voriger_Handler);
-  });
-  for (Bereich& b : Bereiche) {
-    char* frei = nullptr;
-    if (b.anfang.compare_exchange_strong(frei, anfang, std::memory_order_acq_rel)) {
-      b.laenge.store(laenge, std::memory_order_release);
-      return;
-    }
-  }
-}
-
-void Bereich_abmelden(const char* anfang) {
-  for (Bereich& b : Bereiche)
-    if (b.anfang.load(std::memory_order_acquire) == anfang) {
-      b.laenge.store(0, std::memory_order_release);
-      b.anfang.store(nullptr, std::memory_order_release);
-    }
-}
-
-// Before this process changes a file in place: its mappings keep what they
-// hold.
-void Abkoppeln(const struct stat& st) {
-  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
-  auto& alle = Einblendungen();
-  for (auto it = alle.begin(); it != alle.end();) {
-    if (it->geraet == st.st_dev && it->inode == st.st_ino) {
-      Privat_machen(*it);
-      Bereich_abmelden(it->adresse);
-      it = alle.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool Eingeblendet() {
-  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
-  return !Einblendungen().empty();
-}
-
-void Vor_dem_Aendern(int fd) {
-  struct stat st {};
-  if (Eingeblendet() && ::fstat(fd, &st) == 0) Abkoppeln(st);
-}
-
-void Vor_dem_Aendern(const std::string& pfad) {
-  struct stat st {};
-  if (Eingeblendet() && ::stat(pfad.c_str(), &st) == 0) Abkoppeln(st);
-}
-
-}  // namespace
-
-int Satzdatei::einblenden(int64_t anzahl, char* ziel) const {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (anzahl <= 0) return EA_UNGUELTIG;
-  const size_t bytes = static_cast<size_t>(anzahl) * Satzgroesse;
-  const size_t laenge = (bytes + Seitengroesse() - 1) / Seitengroesse() * Seitengroesse();
-  auto gross_genug = [&](struct stat& st) {
-    return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
-           static_cast<uint64_t>(st.st_size) >= bytes;
-  };
-  struct stat st {};
-  if (!gross_genug(st)) return EA_LESEFEHLER;
-  if (::mmap(ziel, laenge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd_, 0) == MAP_FAILED) {
-    const int e = errno;
-    Anonym_ersetzen(ziel, laenge);
-    return Ergebnis_aus_errno(e, EA_LESEFEHLER);
-  }
-  // Cut meanwhile: its pages would fault when read.
-  struct stat danach {};
-  if (!gross_genug(danach) || danach.st_ino != st.st_ino) {
-    Anonym_ersetzen(ziel, laenge);
-    return EA_LESEFEHLER;
-  }
-  // A partial record behind the last is no line; the page becomes private,
-  // so that what the file gains behind its end stays out of the array.
-  std::memset(ziel + bytes, 0, laenge - bytes);
-  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
-  Einblendungen().push_back({st.st_dev, st.st_ino, ziel, laenge});
-  Bereich_melden(ziel, laenge);
-  return EA_OK;
-}
-
-void Satzdatei::Einblendung_aufheben(const char* ziel) {
-  std::lock_guard<std::mutex> sperre(Einblendungen_sperre());
-  auto& alle = Einblendungen();
-  alle.erase(std::remove_if(alle.begin(), alle.end(), [&](const Einblendung& e) { return e.adresse == ziel; }),
-             alle.end());
-  Bereich_abmelden(ziel);
-}
-
 // ------------------------------------------------------------- record files
 
-Satzdatei::~Satzdatei() { schliessen(); }
-
 int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
-  schliessen();
-  // A folder, FIFO or socket holds no records. The open does not block, so
-  // that a FIFO put in place meanwhile cannot hang it; it is refused below.
-  auto kein_satzspeicher = [](const struct stat& st) {
-    return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-  };
-  struct stat st {};
-  if (::stat(pfad.c_str(), &st) == 0 && kein_satzspeicher(st)) return EA_ZUGRIFF_VERWEIGERT;
-  int flags = (modus == Modus::Lesen ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(pfad.c_str(), flags);
-  if (fd < 0) return Ergebnis_aus_errno(errno, EA_DATEI_FEHLT);
-  if (::fstat(fd, &st) != 0 || kein_satzspeicher(st)) {
-    ::close(fd);
-    return EA_ZUGRIFF_VERWEIGERT;
-  }
-  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
-  modus_ = modus;
-  pfad_ = pfad;
-  return EA_OK;
+  return Geschuetzte_Datei::oeffnen(pfad, modus == Modus::Lesen_Schreiben);
 }
 
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
-  Vor_dem_Aendern(pfad);
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
-  fd_ = fd;
-  modus_ = Modus::Lesen_Schreiben;
-  pfad_ = pfad;
+  uebernehmen(fd, pfad, true);
   return EA_OK;
 }
 
@@ -283,26 +80,25 @@ int Satzdatei::anlegen(const std::string& pfad) {
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0)
     return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
-  fd_ = fd;
-  modus_ = Modus::Lesen_Schreiben;
-  pfad_ = pfad;
+  uebernehmen(fd, pfad, true);
   return EA_OK;
 }
 
-int Satzdatei::schliessen() {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
-  int r = ::close(fd_);
-  fd_ = -1;
-  pfad_.clear();
-  return r == 0 ? EA_OK : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+int Satzdatei::Groesse(uint64_t& bytes) const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  bytes = static_cast<uint64_t>(st.st_size);
+  return EA_OK;
 }
 
 int Satzdatei::anzahl(int64_t& n) const {
   n = 0;
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
-  n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  Dateisperre sperre(*this, Sperrart::Lesen);
+  if (sperre.fehler()) return sperre.fehler();
+  uint64_t bytes = 0;
+  if (int r = Groesse(bytes)) return r;
+  n = static_cast<int64_t>(bytes / Satzgroesse);
   return EA_OK;
 }
 
@@ -317,6 +113,8 @@ int Satzdatei::lesen(int64_t nr, std::string& zeile) const {
 int Satzdatei::lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (nr < 0 || anzahl < 0) return EA_UNGUELTIG;
+  Dateisperre sperre(*this, Sperrart::Lesen);
+  if (sperre.fehler()) return sperre.fehler();
   const size_t gesamt = static_cast<size_t>(anzahl) * Satzgroesse;
   size_t gelesen = 0;
   while (gelesen < gesamt) {
@@ -333,52 +131,30 @@ int Satzdatei::lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const {
 }
 
 int Satzdatei::schreiben(int64_t nr, std::string_view zeile) {
-  if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
-  int64_t n = 0;
-  if (int r = anzahl(n)) return r;
-  if (nr < 0 || nr > n) return EA_UNGUELTIG;
-  Vor_dem_Aendern(fd_);
   char satz[Satzgroesse];
   Satz_kodieren(zeile, satz);
-  size_t geschrieben = 0;
-  while (geschrieben < Satzgroesse) {
-    ssize_t r = ::pwrite(fd_, satz + geschrieben, Satzgroesse - geschrieben,
-                         static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(geschrieben)));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      // Never leave a partial record behind an append.
-      if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
-      return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
-    }
-    if (r == 0) {
-      if (nr == n) (void)::ftruncate(fd_, static_cast<off_t>(n * Satzgroesse));
-      return EA_SCHREIBFEHLER;
-    }
-    geschrieben += static_cast<size_t>(r);
-  }
-  return EA_OK;
+  return schreiben_roh(nr, 1, satz);
 }
 
 int Satzdatei::schreiben_roh(int64_t nr, int64_t menge, const char* quelle) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
-  const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  if (!beschreibbar()) return EA_NICHT_ZUM_SCHREIBEN;
+  uint64_t alt = 0;
+  if (int r = Groesse(alt)) return r;
+  const int64_t n = static_cast<int64_t>(alt / Satzgroesse);
   if (nr < 0 || menge < 0 || nr > n) return EA_UNGUELTIG;
-  Vor_dem_Aendern(fd_);
+  const uint64_t ab = static_cast<uint64_t>(nr) * Satzgroesse;
   const size_t gesamt = static_cast<size_t>(menge) * Satzgroesse;
+  if (int r = vormerken(ab, ab + gesamt)) return r;
   size_t geschrieben = 0;
   while (geschrieben < gesamt) {
     ssize_t r = ::pwrite(fd_, quelle + geschrieben, gesamt - geschrieben,
-                         static_cast<off_t>(nr * Satzgroesse + static_cast<int64_t>(geschrieben)));
+                         static_cast<off_t>(ab + geschrieben));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       const int e = r < 0 ? errno : ENOSPC;
       // Whatever was written past the old end goes again.
-      if (nr + menge > n) (void)::ftruncate(fd_, st.st_size);
+      if (ab + gesamt > alt) (void)::ftruncate(fd_, static_cast<off_t>(alt));
       return Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
     }
     geschrieben += static_cast<size_t>(r);
@@ -392,12 +168,16 @@ constexpr int64_t Verschiebeblock = 4096;  // records per read and write
 
 int Satzdatei::verschieben(int64_t von, int64_t menge, int64_t ziel) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  if (!beschreibbar()) return EA_NICHT_ZUM_SCHREIBEN;
   int64_t n = 0;
   if (int r = anzahl(n)) return r;
   if (von < 0 || ziel < 0 || menge < 0 || von + menge > n || ziel + menge > n)
     return EA_UNGUELTIG;
   if (menge == 0 || von == ziel) return EA_OK;
+  // The whole target range into the journal at once, not block by block.
+  if (int r = vormerken(static_cast<uint64_t>(ziel) * Satzgroesse,
+                        static_cast<uint64_t>(ziel + menge) * Satzgroesse))
+    return r;
   std::string puffer(static_cast<size_t>(std::min(menge, Verschiebeblock)) * Satzgroesse, '\0');
   const bool aufwaerts = ziel > von;
   // Upwards the blocks go from the end, downwards from the start, so that no
@@ -430,6 +210,9 @@ int Satzdatei::einfuegen(int64_t nr, std::string_view zeile) {
   if (int r = anzahl(n)) return r;
   if (nr < 0 || nr > n) return EA_UNGUELTIG;
   if (nr == n) return schreiben(n, zeile);
+  if (int r = vormerken(static_cast<uint64_t>(nr) * Satzgroesse,
+                        static_cast<uint64_t>(n + 1) * Satzgroesse))
+    return r;
   // The file grows first, by a copy of its last record; only then do the
   // records move up within it.
   char letzter[Satzgroesse];
@@ -453,10 +236,10 @@ int Satzdatei::einfuegen(int64_t nr, std::string_view zeile) {
 
 int Satzdatei::anhaengen(const std::vector<std::string>& zeilen) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
-  const int64_t n = static_cast<int64_t>(st.st_size) / Satzgroesse;
+  if (!beschreibbar()) return EA_NICHT_ZUM_SCHREIBEN;
+  uint64_t alt = 0;
+  if (int r = Groesse(alt)) return r;
+  const int64_t n = static_cast<int64_t>(alt / Satzgroesse);
   std::vector<char> puffer(zeilen.size() * Satzgroesse);
   for (size_t i = 0; i < zeilen.size(); ++i) {
     char satz[Satzgroesse];
@@ -465,25 +248,82 @@ int Satzdatei::anhaengen(const std::vector<std::string>& zeilen) {
   }
   // A partial record at the end is overwritten, as a record write does.
   int r = schreiben_roh(n, static_cast<int64_t>(zeilen.size()), puffer.data());
-  if (r != EA_OK) (void)::ftruncate(fd_, st.st_size);
+  if (r != EA_OK) (void)::ftruncate(fd_, static_cast<off_t>(alt));
   return r;
 }
 
 int Satzdatei::kuerzen(int64_t nr) {
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_NICHT_ZUM_SCHREIBEN;
+  if (!beschreibbar()) return EA_NICHT_ZUM_SCHREIBEN;
   if (nr < 0) return EA_UNGUELTIG;
-  Vor_dem_Aendern(fd_);
-  if (::ftruncate(fd_, static_cast<off_t>(nr * Satzgroesse)) != 0)
+  uint64_t alt = 0;
+  if (int r = Groesse(alt)) return r;
+  const uint64_t neu = static_cast<uint64_t>(nr) * Satzgroesse;
+  if (int r = vormerken(neu, alt)) return r;
+  if (::ftruncate(fd_, static_cast<off_t>(neu)) != 0)
     return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   return EA_OK;
 }
 
 int Satzdatei::sichern() {
   if (fd_ < 0) return EA_NICHT_OFFEN;
-  if (modus_ != Modus::Lesen_Schreiben) return EA_OK;
+  if (!beschreibbar()) return EA_OK;
   if (::fsync(fd_) != 0) return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   return EA_OK;
+}
+
+namespace {
+
+bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
+  int64_t ab = 0;
+  for (const Satzaenderung& a : aenderungen) {
+    if (a.von < ab || a.entfernen < 0 || a.von + a.entfernen > anzahl) return false;
+    ab = a.von + a.entfernen;
+  }
+  return true;
+}
+
+// The new records from the first change on, encoded; `alt` holds the old
+// records from `erster` on.
+std::vector<char> Neuer_Rest(const std::vector<Satzaenderung>& aenderungen, const char* alt,
+                             int64_t erster, int64_t anzahl) {
+  std::vector<char> neu;
+  int64_t i = erster;
+  auto alte_saetze = [&](int64_t bis) {
+    neu.insert(neu.end(), alt + (i - erster) * Satzgroesse, alt + (bis - erster) * Satzgroesse);
+    i = bis;
+  };
+  for (const Satzaenderung& a : aenderungen) {
+    alte_saetze(a.von);
+    for (const std::string& z : a.neu) {
+      char satz[Satzgroesse];
+      Satz_kodieren(z, satz);
+      neu.insert(neu.end(), satz, satz + Satzgroesse);
+    }
+    i += a.entfernen;
+  }
+  alte_saetze(anzahl);
+  return neu;
+}
+
+}  // namespace
+
+int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen) {
+  if (!datei.beschreibbar()) return datei.offen() ? EA_NICHT_ZUM_SCHREIBEN : EA_NICHT_OFFEN;
+  Dateiaenderung aenderung(datei);
+  if (aenderung.fehler()) return aenderung.fehler();
+  int64_t anzahl = 0;
+  int r = datei.anzahl(anzahl);
+  if (r == EA_OK && !Aenderungen_gueltig(aenderungen, anzahl)) r = EA_UNGUELTIG;
+  if (r != EA_OK) return aenderung.abschliessen(r);
+  const int64_t erster = aenderungen.empty() ? anzahl : aenderungen.front().von;
+  std::vector<char> alt(static_cast<size_t>(anzahl - erster) * Satzgroesse);
+  if ((r = datei.lesen_roh(erster, anzahl - erster, alt.data()))) return aenderung.abschliessen(r);
+  const std::vector<char> neu = Neuer_Rest(aenderungen, alt.data(), erster, anzahl);
+  const int64_t neu_anzahl = erster + static_cast<int64_t>(neu.size() / Satzgroesse);
+  r = datei.schreiben_roh(erster, neu_anzahl - erster, neu.data());
+  if (r == EA_OK && neu_anzahl < anzahl) r = datei.kuerzen(neu_anzahl);
+  return aenderung.abschliessen(r);
 }
 
 int64_t Satzdatei::anzahl_pruefen() const {

@@ -3,11 +3,18 @@
 // then up to 83 CP1252 characters). Record i (0-based) is line i + 1. Every
 // call returns an I/O result (0 ok) and never throws; the *_pruefen variants
 // throw Ein_Ausgabe_Fehler instead, for the loader.
+//
+// A read takes the file's read lock for itself unless a lock is held (see
+// store/dateischutz.h); a write inside a change (Dateiaenderung) saves what
+// it overwrites in the journal first. Writes outside a change are for files
+// this process is making.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "store/dateischutz.h"
 
 namespace orvek {
 
@@ -26,6 +33,7 @@ enum Ein_Ausgabe_Ergebnis : int {
   EA_NICHT_ZUM_LESEN = 104,
   EA_NICHT_ZUM_SCHREIBEN = 105,
   EA_UNGUELTIG = 106,        // record number out of range, bad name
+  EA_GESPERRT = 33,          // the file's lock was not free in time
 };
 
 // The I/O result for a failed system call's errno; `sonst` when none fits.
@@ -50,14 +58,11 @@ std::string Endung_gross(std::string_view pfad);
 bool Ist_WBP(std::string_view pfad);
 bool Ist_WBB(std::string_view pfad);
 
-class Satzdatei {
+class Satzdatei : public Geschuetzte_Datei {
  public:
   enum class Modus { Lesen, Lesen_Schreiben };
 
   Satzdatei() = default;
-  ~Satzdatei();
-  Satzdatei(const Satzdatei&) = delete;
-  Satzdatei& operator=(const Satzdatei&) = delete;
 
   // `pfad` is a native (UTF-8) path. An open file is closed first. A folder,
   // FIFO or socket is refused, without blocking.
@@ -67,10 +72,6 @@ class Satzdatei {
   // Creates a new file, opened read/write; EA_DATEI_VORHANDEN when the name
   // is taken, also by a symbolic link (which is not followed).
   int anlegen(const std::string& pfad);
-  int schliessen();
-  bool offen() const { return fd_ >= 0; }
-  bool beschreibbar() const { return offen() && modus_ == Modus::Lesen_Schreiben; }
-  const std::string& pfad() const { return pfad_; }
 
   // Number of whole records; a partial last record does not count.
   int anzahl(int64_t& n) const;
@@ -79,15 +80,6 @@ class Satzdatei {
   // Reads `anzahl` whole records from nr on, as raw 84-byte records, into
   // `ziel` (room for anzahl * 84 bytes); for loading a file in one pass.
   int lesen_roh(int64_t nr, int64_t anzahl, char* ziel) const;
-  // Maps records 0 .. anzahl - 1 copy-on-write at `ziel` (page-aligned, with
-  // room for them; what was there is replaced) instead of reading them. The
-  // rest of the last page is zeroed. Until Einblendung_aufheben(ziel), a
-  // change of the file in place by this process first gives the mapping
-  // private copies of its pages, so that it keeps what was loaded. An error
-  // (nothing mapped: `ziel` holds zeroed memory again) when the file cannot
-  // be mapped or holds fewer records.
-  int einblenden(int64_t anzahl, char* ziel) const;
-  static void Einblendung_aufheben(const char* ziel);
 
   // Writes record nr (nr <= count appends or overwrites); the text is cut to
   // 83 characters and the bytes after it are zeroed.
@@ -116,12 +108,22 @@ class Satzdatei {
   std::string lesen_pruefen(int64_t nr) const;
 
  private:
-  friend class Ersatzdatei;  // copies records straight from the descriptor
-
-  int fd_ = -1;
-  Modus modus_ = Modus::Lesen;
-  std::string pfad_;
+  int Groesse(uint64_t& bytes) const;
 };
+
+// One change of a file's records: the records von .. von + entfernen - 1
+// give way to the lines `neu` (an insertion when entfernen is 0).
+struct Satzaenderung {
+  int64_t von = 0;
+  int64_t entfernen = 0;
+  std::vector<std::string> neu;
+};
+
+// Changes the file that `datei` has open for reading and writing in place,
+// all or nothing (a Dateiaenderung): the changes stand in ascending order of
+// `von` without overlapping (record numbers of the old file). The records
+// from the first change on are written anew; the journal holds them.
+int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
 // Reads the records von .. bis - 1 of an open file in order, a block of
 // records at a time.

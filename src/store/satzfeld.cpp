@@ -25,17 +25,8 @@ Satzfeld::Speicher::Speicher(size_t bytes) {
   bytes_ = bytes;
 }
 
-bool Satzfeld::Speicher::einblenden(const Satzdatei& datei, size_t anzahl) {
-  // Only the system's mapped memory starts on a page.
-  if (!gemappt_ || anzahl == 0 || datei.einblenden(static_cast<int64_t>(anzahl), p_) != 0) return false;
-  eingeblendet_ = true;
-  return true;
-}
-
 void Satzfeld::Speicher::reset() {
   if (!p_) return;
-  if (eingeblendet_) Satzdatei::Einblendung_aufheben(p_);
-  eingeblendet_ = false;
   if (gemappt_)
     ::munmap(p_, bytes_);
   else

@@ -50,8 +50,7 @@ class Satzfeld {
 
   // (Re)allocates n empty records. A large array's memory comes zeroed
   // from the system page by page as it is first touched, so an array that
-  // holds a small knowledge base costs next to nothing; its first records
-  // can be mapped from a file (einblenden).
+  // holds a small knowledge base costs next to nothing.
   void anlegen(size_t n) {
     daten_.reset();
     daten_ = Speicher(n * Satzgroesse);
@@ -83,12 +82,6 @@ class Satzfeld {
   // records it leaves to the scan. Length bytes above 83 are the caller's
   // to cut.
   char* roh(size_t i) { return daten_.get() + i * Satzgroesse; }
-  // Maps the first `anzahl` records of the open file in their file form
-  // instead of reading them (see Satzdatei::einblenden); false, with the
-  // records still empty, when that cannot be done: the caller reads them.
-  bool einblenden(const Satzdatei& datei, size_t anzahl) {
-    return anzahl <= groesse_ && daten_.einblenden(datei, anzahl);
-  }
 
   // Writes record i, cut to 83 characters; false when i lies outside.
   bool setzen(size_t i, std::string_view s) {
@@ -115,20 +108,17 @@ class Satzfeld {
         std::swap(p_, o.p_);
         std::swap(bytes_, o.bytes_);
         std::swap(gemappt_, o.gemappt_);
-        std::swap(eingeblendet_, o.eingeblendet_);
       }
       return *this;
     }
     ~Speicher() { reset(); }
     void reset();
     char* get() const { return p_; }
-    bool einblenden(const Satzdatei& datei, size_t anzahl);
 
    private:
     char* p_ = nullptr;
     size_t bytes_ = 0;
     bool gemappt_ = false;
-    bool eingeblendet_ = false;
   };
   Speicher daten_;
   size_t groesse_ = 0;

@@ -12,6 +12,10 @@
 namespace orvek {
 
 void Wissensbasis_laden() {
+  // Read whole under the read lock: no change of another program reaches
+  // the run, neither half nor later.
+  Dateisperre sperre(Programmdatei, Sperrart::Lesen);
+  if (sperre.fehler()) throw Ein_Ausgabe_Fehler(sperre.fehler());
   const int64_t anzahl = Programmdatei.anzahl_pruefen();
   const int64_t grenze = std::max(Max_Zeilen, 0);
   if (anzahl > grenze)
@@ -23,19 +27,14 @@ void Wissensbasis_laden() {
   // The program lines are scanned, not indexed.
   Namensindex_der_Wissensbasis().Sockel_setzen(Wissensbasis_Feld, static_cast<int>(anzahl) - 1);
 
-  // The array's records have the file's form: the records of a larger file
-  // are mapped from it where that can be done (a small one reads faster
-  // than it maps), else read in blocks straight into the array. A length
-  // byte above 83 reads as 83.
-  constexpr int64_t Einblenden_ab = (int64_t{64} << 10) / Satzgroesse;
-  const bool eingeblendet = anzahl >= Einblenden_ab &&
-                            Wissensbasis_Feld.einblenden(Programmdatei, static_cast<size_t>(anzahl));
+  // The array's records have the file's form: they are read in blocks
+  // straight into the array. A length byte above 83 reads as 83.
   constexpr int64_t Block = 4096;
   std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
     const int64_t n = std::min(Block, anzahl - ab);
     char* ziel = Wissensbasis_Feld.roh(static_cast<size_t>(ab));
-    if (int r = eingeblendet ? 0 : Programmdatei.lesen_roh(ab, n, ziel)) {
+    if (int r = Programmdatei.lesen_roh(ab, n, ziel)) {
       Wissensbasis_Feld.freigeben();
       Feldgroesse = 0;
       throw Ein_Ausgabe_Fehler(r);

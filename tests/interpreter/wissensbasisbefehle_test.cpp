@@ -842,10 +842,11 @@ std::string Datensaetze(int n, const std::string& praefix) {
   return bytes;
 }
 
-// A change killed at any moment leaves the file as it was or as the whole
-// change makes it, and nothing beside it. Half the kills come at a random
-// moment of the run, half as soon as the file shows any change, which is
-// where a change made in place would be caught in its middle.
+// A change killed at any moment leaves, once the next program has read the
+// file, the file as it was or as the whole change makes it, and nothing
+// beside it. Half the kills come at a random moment of the run, half as soon
+// as the file shows any change, which is where a change made in place is
+// caught in its middle.
 TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
   const fs::path p = ordner / "D.WBP";
   // 100,000 records with a short definition of ++T near the top.
@@ -857,17 +858,23 @@ TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
   for (int i = 0; text.size() < 300003; ++i) text += static_cast<char>('a' + i % 26);
   text.resize(300003);
   std::mt19937 zufall(25);
-  for (int code : {1015, 1050, 1010}) {
+  for (int code : {1015, 1050, 1010, 1030, 1025}) {
     SCOPED_TRACE(code);
     Bytes_schreiben(p, alt);
     Programm({"W D (" + std::to_string(code) + ") (1)"}, 30000);
     Setzen("D", "d.wbp");
     Nr(1);
-    Setzen("++WB_SCHREIBEN", "++T");
+    Setzen("++WB_SCHREIBEN", code == 1025 ? "K angehaengt" : "++T");
     Setzen("++T", text);
     auto lauf = [this] {
       Schreiben();
       return Fehler().empty() ? 0 : 1;
+    };
+    // The next program that reads the file.
+    auto lesen = [&] {
+      Satzdatei d;
+      int64_t n = 0;
+      return d.oeffnen(p.string(), Satzdatei::Modus::Lesen) == 0 && d.anzahl(n) == 0 ? 0 : 1;
     };
     // Once to its end: the new content and how long a run takes.
     const auto anfang = std::chrono::steady_clock::now();
@@ -877,12 +884,14 @@ TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string neu = Dateiinhalt(p);
     ASSERT_NE(neu, alt);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(p.c_str(), &vorher), 0);
     std::uniform_int_distribution<int64_t> moment(
         0, std::chrono::duration_cast<std::chrono::microseconds>(dauer).count());
     for (int k = 0; k < 16; ++k) {
       Bytes_schreiben(p, alt);
-      struct stat vorher {};
-      ASSERT_EQ(::stat(p.c_str(), &vorher), 0);
+      struct stat geschrieben {};
+      ASSERT_EQ(::stat(p.c_str(), &geschrieben), 0);
       // Watching for the first change, the kill comes at the latest when a
       // whole run would be over.
       const bool beim_ersten_zeichen = k % 2 == 1;
@@ -891,31 +900,23 @@ TEST_F(WB_Befehle, AKilledChangeLeavesTheOldOrTheNewFileAndNothingElse) {
       const pid_t kind = Kind(lauf);
       for (struct stat jetzt {}; std::chrono::steady_clock::now() < frist;) {
         if (beim_ersten_zeichen && ::stat(p.c_str(), &jetzt) == 0 &&
-            (jetzt.st_size != vorher.st_size || jetzt.st_ino != vorher.st_ino))
+            (jetzt.st_size != geschrieben.st_size ||
+             jetzt.st_mtim.tv_nsec != geschrieben.st_mtim.tv_nsec ||
+             jetzt.st_mtim.tv_sec != geschrieben.st_mtim.tv_sec))
           break;
       }
       ::kill(kind, SIGKILL);
       ::waitpid(kind, &status, 0);
+      ::waitpid(Kind(lesen), &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "kill " << k;
       const std::string danach = Dateiinhalt(p);
       EXPECT_TRUE(danach == alt || danach == neu)
           << "kill " << k << ": " << danach.size() << " bytes, old " << alt.size() << ", new "
           << neu.size();
-      std::set<std::string> rest = Eintragsnamen(ordner);
-      EXPECT_EQ(rest.erase("D.WBP"), 1u) << "kill " << k;
-      // Naming the complete new file and renaming it over the old one are two
-      // system calls; a kill between them (a busy machine may stop the child
-      // there) leaves the whole new file under its hidden name beside the old
-      // one. A kill anywhere else leaves nothing.
-      if (!rest.empty()) {
-        ASSERT_EQ(rest.size(), 1u) << "kill " << k;
-        const std::string& name = *rest.begin();
-        EXPECT_EQ(name.rfind(".D.WBP.", 0), 0u) << "kill " << k << ": " << name;
-        EXPECT_TRUE(danach == alt) << "kill " << k << ": " << name << " beside the new file";
-        EXPECT_TRUE(Dateiinhalt(ordner / name) == neu)
-            << "kill " << k << ": " << name << " is not the whole new file";
-      }
-      for (const auto& e : fs::directory_iterator(ordner))
-        if (e.path() != p) fs::remove(e.path());
+      struct stat jetzt {};
+      ASSERT_EQ(::stat(p.c_str(), &jetzt), 0);
+      EXPECT_EQ(jetzt.st_ino, vorher.st_ino) << "kill " << k;
+      EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"}) << "kill " << k;
     }
   }
 }

@@ -269,36 +269,29 @@ TEST_F(Ersatzdatei_Test, Saetze_aendern_baut_die_Datei_neu_auf) {
   EXPECT_EQ(Dateiinhalt(p), vorher);
 }
 
-// In a folder where no temp file can be made the file changes in place; a
-// failed step there leaves it as it was. Run as another user, since root
-// may write into any folder.
-TEST_F(Ersatzdatei_Test, Saetze_aendern_an_Ort_im_schreibgeschuetzten_Ordner) {
+// In a folder without write access no journal can be made: a change is
+// refused and the file stays as it was, rather than changed unprotected.
+// Run as another user, since root may write into any folder.
+TEST_F(Ersatzdatei_Test, Saetze_aendern_im_schreibgeschuetzten_Ordner_wird_abgelehnt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const fs::path p = ordner / "d.wbp";
   test::Datei_schreiben(p.string(), Zeilen(10));
   ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(ordner.c_str(), 0755), 0);
   const std::string vorher = Dateiinhalt(p);
-  auto als_anderer = [&](off_t grenze, const std::vector<Satzaenderung>& a) {
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit r{static_cast<rlim_t>(grenze), static_cast<rlim_t>(grenze)};
-      ::setrlimit(RLIMIT_FSIZE, &r);
-      Satzdatei d;
-      if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(11);
-      ::_exit(Saetze_aendern(d, a) == 0 ? 0 : 12);
-    }
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-  };
-  // Growing past the size limit fails and leaves the file as it was.
-  EXPECT_EQ(als_anderer(10 * 84 + 40, Aenderungen), 12);
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    Satzdatei d;
+    if (d.oeffnen(p.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(11);
+    for (const auto& a : {Aenderungen, std::vector<Satzaenderung>{{10, 0, {"angehaengt"}}}})
+      if (Saetze_aendern(d, a) != EA_ZUGRIFF_VERWEIGERT) ::_exit(12);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 99, 0);
   EXPECT_EQ(Dateiinhalt(p), vorher);
-  EXPECT_EQ(als_anderer(1 << 20, Aenderungen), 0);
-  EXPECT_EQ(Lesen_alle(p), Nach_den_Aenderungen);
   EXPECT_EQ(Eintraege(ordner), 1u);
 }
 

@@ -66,8 +66,7 @@ bool Eingeblendet(const std::string& pfad) {
 
 TEST_F(Wb_Test, Beschaedigte_Saetze_wie_beim_Lesen_einer_Datei) {
   // Length byte 200 reads as 83; bytes after the length do not count; a
-  // partial last record is no line. In a small array the records are read,
-  // in a large one mapped from the file.
+  // partial last record is no line.
   std::string erster(84, 'x');
   erster[0] = static_cast<char>(200);
   std::string zweiter(84, 'y');
@@ -81,7 +80,6 @@ TEST_F(Wb_Test, Beschaedigte_Saetze_wie_beim_Lesen_einer_Datei) {
     Max_Zeilen = 20000;
     Wissensbasis_laden();
     Programmdatei.schliessen();
-    EXPECT_EQ(Eingeblendet(datei), zeilen > 2);
     EXPECT_EQ(Letzter_Eintrag, zeilen - 1);
     EXPECT_EQ(Wissensbasis_Feld[zeilen - 2], std::string(83, 'x'));
     EXPECT_EQ(Wissensbasis_Feld[zeilen - 1], "yy");
@@ -94,94 +92,47 @@ TEST_F(Wb_Test, Beschaedigte_Saetze_wie_beim_Lesen_einer_Datei) {
   }
 }
 
-
-TEST_F(Wb_Test, Geladene_Zeilen_bleiben_wenn_der_Prozess_die_Datei_aendert) {
-  // Every way this process changes a file in place; the loaded array keeps
-  // the lines as they were loaded.
+// The loader reads the lines into the array: whatever another program then
+// does to the file, the loaded lines stay as they were, and the process
+// neither maps the file nor dies of its cut.
+TEST_F(Wb_Test, Geladene_Zeilen_bleiben_was_andere_mit_der_Datei_tun) {
   struct Fall {
     const char* titel;
-    std::function<void()> aendern;
+    std::function<bool()> aendern;  // run by another process
   };
   const Fall faelle[] = {
-      {"Satz ueberschreiben",
+      {"ein Byte in Zeile 2",
        [&] {
-         Satzdatei d;
-         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-         ASSERT_EQ(d.schreiben(0, "F ANDERS"), 0);
+         std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(84 + 3);
+         f.put('X');
+         return static_cast<bool>(f.flush());
        }},
-      {"Anhaengen",
-       [&] {
-         Satzdatei d;
-         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-         ASSERT_EQ(d.anhaengen({"F NEU", "F NEU"}), 0);
-       }},
-      {"Kuerzen",
-       [&] {
-         Satzdatei d;
-         ASSERT_EQ(d.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben), 0);
-         ASSERT_EQ(d.kuerzen(0), 0);
-       }},
-      {"Neu erstellen",
-       [&] {
-         Satzdatei d;
-         ASSERT_EQ(d.erstellen(datei), 0);
-       }},
+      {"angehaengt", [&] { return ::truncate(datei.c_str(), 84 * 2500) == 0; }},
+      {"gekuerzt", [&] { return ::truncate(datei.c_str(), 84 * 10 + 5) == 0; }},
+      {"geleert", [&] { return ::truncate(datei.c_str(), 0) == 0; }},
   };
-  // Large enough to be mapped.
   std::vector<std::string> zeilen(2000, "F A");
   zeilen[1] = "R B";
   zeilen.back() = "K";
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.titel);
     Laden(zeilen, 20000);
-    ASSERT_TRUE(Eingeblendet(datei));
-    f.aendern();
     EXPECT_FALSE(Eingeblendet(datei));
+    const pid_t kind = ::fork();
+    if (kind == 0) ::_exit(f.aendern() ? 0 : 2);
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Letzter_Eintrag, 1999);
     EXPECT_EQ(Wissensbasis_Feld[0], "F A");
     EXPECT_EQ(Wissensbasis_Feld[1], "R B");
+    EXPECT_EQ(Wissensbasis_Feld[11], "F A");
     EXPECT_EQ(Wissensbasis_Feld[1998], "F A");
     EXPECT_EQ(Wissensbasis_Feld[1999], "K");
     EXPECT_EQ(Wissensbasis_Feld[2000], "");
+    Wissensbasis_freigeben();
   }
-  Wissensbasis_freigeben();
-}
-
-// Another program cuts the file while its lines are mapped: the lines from
-// the cut on read as empty ones; the process goes on. Run in a child, whose
-// SIGBUS would otherwise end it.
-TEST_F(Wb_Test, Eine_von_aussen_gekuerzte_Datei_beendet_den_Prozess_nicht) {
-  std::vector<std::string> zeilen(2000, "F A");
-  zeilen.back() = "K";
-  Laden(zeilen, 20000);
-  ASSERT_TRUE(Eingeblendet(datei));
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    if (::truncate(datei.c_str(), 0) != 0) ::_exit(2);
-    int leer = 0;
-    for (int i = 0; i < 2000; ++i) {
-      const std::string_view z = Wissensbasis_Feld[i];
-      if (z.empty()) ++leer;
-      else if (z != "F A" && z != "K") ::_exit(3);
-    }
-    ::_exit(leer > 0 ? 0 : 4);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-  Wissensbasis_freigeben();
-}
-
-TEST_F(Wb_Test, Freigeben_gibt_die_eingeblendete_Datei_frei) {
-  Laden(std::vector<std::string>(2000, "F A"), 20000);
-  ASSERT_TRUE(Eingeblendet(datei));
-  Wissensbasis_freigeben();
-  EXPECT_FALSE(Eingeblendet(datei));
-  // An empty file maps nothing and loads as ever.
-  Laden({}, 20000);
-  EXPECT_FALSE(Eingeblendet(datei));
-  EXPECT_EQ(Letzter_Eintrag, -1);
 }
 
 TEST_F(Wb_Test, Zu_grosse_Datei_wird_nicht_geladen) {
