@@ -1,8 +1,8 @@
 // Runs a knowledge-base file to its end without windows and prints the goal
 // values it shows, one "value certainty" line each ("keine Loesung" when it
 // finds none). Text screens are left with "Weiter" as they stand, questions
-// answered "Nein"; message boxes go to the error output.
-//   orvek_lauf [--ohne-indizes] datei.WBP
+// answered "Nein" (with --ja: "Ja"); message boxes go to the error output.
+//   orvek_lauf [--ohne-indizes] [--ja] datei.WBP
 // Also writes the generated knowledge bases of the benchmarks:
 //   orvek_lauf --erzeugen kette|baum|breit|ketten N ziel.WBP [ziel.clp [ziel.pl]]
 #include <cstdio>
@@ -104,11 +104,17 @@ int main(int argc, char** argv) {
     ohne_indizes = true;
     ++a;
   }
+  bool ja = false;
+  if (a < argc && std::strcmp(argv[a], "--ja") == 0) {
+    ja = true;
+    ++a;
+  }
   if (a + 1 != argc) {
-    std::fprintf(stderr, "Aufruf: %s [--ohne-indizes] datei.WBP\n", argv[0]);
+    std::fprintf(stderr, "Aufruf: %s [--ohne-indizes] [--ja] datei.WBP\n", argv[0]);
     return 2;
   }
   skript::Skriptplattform plattform;
+  if (ja) plattform.standardantwort_ja_nein = plattform::ID_YES;
   plattform.max_pumpenaufrufe = UINT64_MAX;
   plattform.max_meldungen = SIZE_MAX;
   Ohne_Fenster umgebung;
