@@ -12,6 +12,7 @@
 #include "store/globale.h"
 #include "store/pruefer.h"
 #include "store/satzdatei.h"
+#include "store/text.h"
 
 namespace orvek::test {
 
@@ -37,6 +38,23 @@ inline void Quelle_schreiben(const std::string& pfad, const std::vector<std::str
   std::vector<std::string> zeilen;
   for (const auto& q : quelle) zeilen.push_back(Laufform(q));
   Datei_schreiben(pfad, zeilen);
+}
+
+// The bytes of one record holding `zeile`.
+inline std::string Satzbytes(std::string_view zeile) {
+  char satz[Satzgroesse];
+  Satz_kodieren(zeile, satz);
+  return std::string(satz, Satzgroesse);
+}
+
+// `n` records "K <praefix><i>" (comment lines in run form) as the bytes of
+// a file.
+inline std::string Datensaetze(int n, const std::string& praefix) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(n) * Satzgroesse);
+  for (int i = 0; i < n; ++i)
+    bytes += Satzbytes(Auffuellen("K " + praefix + std::to_string(i), 82));
+  return bytes;
 }
 
 }  // namespace orvek::test

@@ -830,18 +830,6 @@ pid_t Kind(const std::function<int()>& schritt) {
   return kind;
 }
 
-// `n` records "K <praefix><i>" as the bytes of a file.
-std::string Datensaetze(int n, const std::string& praefix) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(n) * Satzgroesse);
-  char satz[Satzgroesse];
-  for (int i = 0; i < n; ++i) {
-    Satz_kodieren(Auffuellen("K " + praefix + std::to_string(i), 82), satz);
-    bytes.append(satz, Satzgroesse);
-  }
-  return bytes;
-}
-
 // A change killed at any moment leaves, once the next program has read the
 // file, the file as it was or as the whole change makes it, and nothing
 // beside it. Half the kills come at a random moment of the run, half as soon

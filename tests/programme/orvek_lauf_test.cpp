@@ -1,10 +1,7 @@
 // The headless runner started as a real process: the current folder it is
 // started from and the signal dispositions it inherits are its own process
 // state, which no test body can stand in for.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,56 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/lauf_prozess.h"
 #include "gemeinsam/sqlite_datei.h"
-#include "gemeinsam/wissensbasisdatei.h"
 
 namespace orvek::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ende {
-  int status = -1;
-  std::string aus, fehler;
-};
-
-// Starts the runner on `wissensbasis` with `ordner` as its current folder
-// and SIGXFSZ at its default action, whatever this process does with it;
-// with `grenze`, its files may not grow past that many bytes. Its output
-// goes through files in `protokolle`.
-Ende Laufen(const fs::path& ordner, const std::string& wissensbasis,
-            const fs::path& protokolle, rlim_t grenze = RLIM_INFINITY) {
-  const std::string aus = (protokolle / "aus").string(), fehler = (protokolle / "fehler").string();
-  const std::string programm = ORVEK_LAUF, ort = ordner.string();
-  std::vector<char*> argv = {const_cast<char*>(programm.c_str()),
-                             const_cast<char*>(wissensbasis.c_str()), nullptr};
-  const pid_t kind = ::fork();
-  if (kind < 0) {
-    ADD_FAILURE() << "fork";
-    return {};
-  }
-  if (kind == 0) {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigset_t keine;
-    sigemptyset(&keine);
-    const rlimit r{grenze, grenze};
-    const int a = ::open(aus.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int f = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (a < 0 || f < 0 || ::dup2(a, 1) < 0 || ::dup2(f, 2) < 0 || ::chdir(ort.c_str()) != 0 ||
-        ::sigaction(SIGXFSZ, &standard, nullptr) != 0 ||
-        ::sigprocmask(SIG_SETMASK, &keine, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &r) != 0)
-      ::_exit(125);
-    ::execv(programm.c_str(), argv.data());
-    ::_exit(126);
-  }
-  Ende e;
-  EXPECT_EQ(::waitpid(kind, &e.status, 0), kind);
-  e.aus = Dateiinhalt(aus);
-  e.fehler = Dateiinhalt(fehler);
-  return e;
-}
 
 // Every entry of a folder tree by path inside the folder: a small file
 // with its bytes, a larger one (the database) with its size.
@@ -75,17 +29,6 @@ std::map<std::string, std::string> Baum(const fs::path& ordner) {
     else w = Dateiinhalt(e.path());
   }
   return b;
-}
-
-// A rule that fires and runs the J lines as its V task; the goal "fertig"
-// shows that the run went on to its end.
-void Wissensbasis(const fs::path& pfad, const std::vector<std::string>& j) {
-  std::vector<std::string> q = {"Z ZIEL",        "F START (99) . ja", "R A . ja",
-                                "U START (99) . ja", "R ZIEL . fertig", "U A (99) . ja",
-                                "V A . ja"};
-  q.insert(q.end(), j.begin(), j.end());
-  q.push_back("K ende");
-  Quelle_schreiben(pfad.string(), q);
 }
 
 class Orvek_lauf : public ::testing::Test {
@@ -165,7 +108,7 @@ TEST_F(Orvek_lauf, WritePastTheFileSizeLimitFailsCleanly) {
   Bytes_schreiben(basis / "gross.bin", std::string(64 * 1024, 'g'));
   Bytes_schreiben(basis / "ziel.bin", "alter Inhalt");
   Wissensbasis(basis / "KB.WBP", {"J +Q . gross.bin", "J +Z . ziel.bin", "J +Q O +Z"});
-  const Ende e = Laufen(basis, (basis / "KB.WBP").string(), protokolle, 16 * 1024);
+  const Ende e = Laufen(basis, (basis / "KB.WBP").string(), protokolle, {.grenze = 16 * 1024});
   ASSERT_TRUE(WIFEXITED(e.status)) << "signal " << (WIFSIGNALED(e.status) ? WTERMSIG(e.status) : 0);
   EXPECT_EQ(WEXITSTATUS(e.status), 0) << e.fehler;
   EXPECT_EQ(e.aus, "fertig 99\n");

@@ -1,0 +1,166 @@
+#pragma once
+// The headless runner (ORVEK_LAUF) started as a process of its own: with
+// its own current folder, default signal dispositions, a file size limit,
+// another user (through setpriv) or added environment; and the small
+// knowledge bases that such runs work with.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gemeinsam/wissensbasisdatei.h"
+
+extern char** environ;
+
+namespace orvek::test {
+
+struct Ende {
+  int status = -1;
+  std::string aus, fehler;
+};
+
+// How the runner is started.
+struct Laufart {
+  // A program that starts the runner (searched in PATH), with its options;
+  // empty: the runner itself.
+  std::vector<std::string> vorher{};
+  // Options of the runner before the file name.
+  std::vector<std::string> schalter{};
+  // NAME=value entries that stand before those of this process.
+  std::vector<std::string> umgebung{};
+  // Another program in place of the runner, called the same way.
+  std::string programm = ORVEK_LAUF;
+  // Its files may not grow past that many bytes.
+  rlim_t grenze = RLIM_INFINITY;
+};
+
+// What the runner prints (UTF-8) when it asks whether to overwrite a text
+// file: the answer is "Ja" with --ja.
+inline const std::string Ueberschreibfrage =
+    "[Fehlermeldung!] Vorhandene Textdatei \xC3\xBC" "berschreiben ?\n";
+
+// setpriv as the user `uid` with its own group and the further `gruppen`.
+inline std::vector<std::string> Als_Nutzer(unsigned uid, const std::string& gruppen) {
+  return {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
+          "--groups=" + gruppen};
+}
+
+// Starts the runner on `wissensbasis` with `ordner` as its current folder
+// and SIGXFSZ at its default action, whatever this process does with it.
+// Its output goes through files in `protokolle`.
+inline pid_t Lauf_starten(const std::filesystem::path& ordner, const std::string& wissensbasis,
+                          const std::filesystem::path& protokolle, const Laufart& art = {}) {
+  const std::string aus = (protokolle / "aus").string(), fehler = (protokolle / "fehler").string();
+  const std::string ort = ordner.string();
+  std::vector<std::string> worte = art.vorher;
+  worte.push_back(art.programm);
+  worte.insert(worte.end(), art.schalter.begin(), art.schalter.end());
+  worte.push_back(wissensbasis);
+  std::vector<char*> argv;
+  for (std::string& w : worte) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> umgebung = art.umgebung;
+  std::vector<char*> envp;
+  for (std::string& e : umgebung) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  const pid_t kind = ::fork();
+  if (kind < 0) {
+    ADD_FAILURE() << "fork";
+    return -1;
+  }
+  if (kind == 0) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigset_t keine;
+    sigemptyset(&keine);
+    const rlimit r{art.grenze, art.grenze};
+    const int a = ::open(aus.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int f = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (a < 0 || f < 0 || ::dup2(a, 1) < 0 || ::dup2(f, 2) < 0 || ::chdir(ort.c_str()) != 0 ||
+        ::sigaction(SIGXFSZ, &standard, nullptr) != 0 ||
+        ::sigprocmask(SIG_SETMASK, &keine, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &r) != 0)
+      ::_exit(125);
+    ::execvpe(argv[0], argv.data(), envp.data());
+    ::_exit(126);
+  }
+  return kind;
+}
+
+// Waits for the run started by Lauf_starten; one that has not ended within
+// `frist` is killed and fails the test.
+inline Ende Lauf_abwarten(pid_t kind, const std::filesystem::path& protokolle,
+                          std::chrono::seconds frist = std::chrono::seconds(120)) {
+  Ende e;
+  if (kind <= 0) return e;
+  const auto ende = std::chrono::steady_clock::now() + frist;
+  for (;;) {
+    const pid_t r = ::waitpid(kind, &e.status, WNOHANG);
+    if (r == kind) break;
+    if (r < 0) {
+      ADD_FAILURE() << "waitpid";
+      return e;
+    }
+    if (std::chrono::steady_clock::now() >= ende) {
+      ::kill(kind, SIGKILL);
+      ::waitpid(kind, &e.status, 0);
+      ADD_FAILURE() << "the run did not end within " << frist.count() << " s";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  e.aus = Dateiinhalt(protokolle / "aus");
+  e.fehler = Dateiinhalt(protokolle / "fehler");
+  return e;
+}
+
+inline Ende Laufen(const std::filesystem::path& ordner, const std::string& wissensbasis,
+                   const std::filesystem::path& protokolle, const Laufart& art = {}) {
+  return Lauf_abwarten(Lauf_starten(ordner, wissensbasis, protokolle, art), protokolle);
+}
+
+// A "B A . ja" task that sets [+WBNR] to 1 and ++DATEI to "daten.wbp"
+// (with ++WB_SCHREIBEN `text` when given) and then runs
+// "W ++DATEI (code) (1)" in the block `block` ("= («)" or "= (»)").
+inline std::vector<std::string> W_Aufgabe(const char* block, int code,
+                                          const std::string& text = {}) {
+  std::vector<std::string> a = {"B A . ja", "= (H)", "M [+WBNR] = ( (1) + (0) )", "= (V)",
+                                "J ++DATEI . daten.wbp"};
+  if (!text.empty()) a.push_back("J ++WB_SCHREIBEN . " + text);
+  a.push_back(block);
+  a.push_back("W ++DATEI (" + std::to_string(code) + ") (1)");
+  return a;
+}
+
+// A rule that fires and runs the task lines that follow it (a "V A . ja"
+// with its J lines, or a "B A . ja" with its blocks); the goal "fertig"
+// shows that the run went on to its end. Further conditions of the goal
+// are tested after the task ran.
+inline void Aufgabenwissensbasis(const std::filesystem::path& pfad,
+                                 const std::vector<std::string>& aufgabe,
+                                 const std::vector<std::string>& bedingungen = {}) {
+  std::vector<std::string> q = {"Z ZIEL",   "F START (99) . ja", "R A . ja", "U START (99) . ja",
+                                "R ZIEL . fertig", "U A (99) . ja"};
+  q.insert(q.end(), bedingungen.begin(), bedingungen.end());
+  q.insert(q.end(), aufgabe.begin(), aufgabe.end());
+  q.push_back("K ende");
+  Quelle_schreiben(pfad.string(), q);
+}
+
+// The J lines as the V task of that rule.
+inline void Wissensbasis(const std::filesystem::path& pfad, const std::vector<std::string>& j) {
+  std::vector<std::string> aufgabe = {"V A . ja"};
+  aufgabe.insert(aufgabe.end(), j.begin(), j.end());
+  Aufgabenwissensbasis(pfad, aufgabe);
+}
+
+}  // namespace orvek::test
