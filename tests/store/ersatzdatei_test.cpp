@@ -1,5 +1,6 @@
 #include "store/ersatzdatei.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gemeinsam/dateien.h"
@@ -178,6 +180,62 @@ TEST_F(Ersatzdatei_Test, Ein_Abbruch_mitten_im_Schreiben_hinterlaesst_nichts) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Dateiinhalt(ziel), "alt");
   EXPECT_EQ(test::Eintragsnamen(ordner), std::set<std::string>{"ziel.dat"});
+}
+
+namespace {
+
+// Runs `schritt` in a child as the user `uid` (its own group and `gruppe`);
+// its result is the child's exit code.
+int Als_Nutzer(uid_t uid, gid_t gruppe, const std::function<int()>& schritt) {
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    const gid_t gruppen[] = {gruppe};
+    if (::setgroups(1, gruppen) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(125);
+    ::_exit(schritt());
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Another member of the file's group writes it anew in a folder of that
+// group: a new file could not take the owner, so the file is written in
+// place and stays the same file, its owner's, with its group and mode; the
+// owner reads the new content.
+TEST_F(Ersatzdatei_Test, Ein_anderer_Nutzer_der_Gruppe_schreibt_die_Datei_an_ihrem_Ort) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  constexpr uid_t Besitzer = 1111, Anderer = 2222;
+  constexpr gid_t Gruppe = 5000;
+  ASSERT_EQ(::chown(ordner.c_str(), 0, Gruppe), 0);
+  ASSERT_EQ(::chmod(ordner.c_str(), 0770), 0);
+  const fs::path ziel = ordner / "lauf.wbb";
+  test::Datei_schreiben(ziel.string(), {"K alt", "K"});
+  ASSERT_EQ(::chown(ziel.c_str(), Besitzer, Gruppe), 0);
+  ASSERT_EQ(::chmod(ziel.c_str(), 0660), 0);
+  struct stat vorher {};
+  ASSERT_EQ(::stat(ziel.c_str(), &vorher), 0);
+
+  EXPECT_EQ(Als_Nutzer(Anderer, Gruppe, [&] {
+              Ersatzdatei e;
+              if (e.beginnen(ziel.string()) != 0) return 10;
+              for (const char* z : {"F NEU (99) . ja", "R ZIEL . ja", "K"})
+                if (e.satz_schreiben(z) != 0) return 11;
+              return e.abschliessen() == 0 ? 0 : 12;
+            }),
+            0);
+  struct stat nachher {};
+  ASSERT_EQ(::stat(ziel.c_str(), &nachher), 0);
+  EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+  EXPECT_EQ(nachher.st_uid, Besitzer);
+  EXPECT_EQ(nachher.st_gid, Gruppe);
+  EXPECT_EQ(nachher.st_mode & 07777, 0660u);
+  const std::string neu =
+      test::Satzbytes("F NEU (99) . ja") + test::Satzbytes("R ZIEL . ja") + test::Satzbytes("K");
+  EXPECT_TRUE(Dateiinhalt(ziel) == neu);
+  EXPECT_EQ(test::Eintragsnamen(ordner), std::set<std::string>{"lauf.wbb"});
+  EXPECT_EQ(Als_Nutzer(Besitzer, Gruppe, [&] { return Dateiinhalt(ziel) == neu ? 0 : 1; }), 0);
 }
 
 TEST_F(Ersatzdatei_Test, Saetze_kopieren_uebernimmt_Bloecke_unveraendert) {
