@@ -42,6 +42,23 @@ struct Laufart {
   rlim_t grenze = RLIM_INFINITY;
 };
 
+// A test that starts runs: a fresh folder for its files and one for the
+// runners' output, both removed at the end.
+class Prozess_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name =
+        std::string("orvek_") + ::testing::UnitTest::GetInstance()->current_test_suite()->name();
+    basis = Neuer_Ordner(name);
+    protokolle = Neuer_Ordner(name + "_protokolle");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(basis);
+    std::filesystem::remove_all(protokolle);
+  }
+  std::filesystem::path basis, protokolle;
+};
+
 // What the runner prints (UTF-8) when it asks whether to overwrite a text
 // file: the answer is "Ja" with --ja.
 inline const std::string Ueberschreibfrage =

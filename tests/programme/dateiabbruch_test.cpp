@@ -72,18 +72,7 @@ std::vector<Abbruchfall> Faelle() {
   };
 }
 
-class Dateiabbruch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ordner = Neuer_Ordner("orvek_abbruch");
-    protokolle = Neuer_Ordner("orvek_abbruch_protokolle");
-  }
-  void TearDown() override {
-    fs::remove_all(ordner);
-    fs::remove_all(protokolle);
-  }
-  fs::path ordner, protokolle;
-};
+using Dateiabbruch = Prozess_Test;
 
 // The library refuses unnamed files and passes every other open on.
 TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
@@ -95,13 +84,13 @@ TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
     auto oeffnen = reinterpret_cast<Oeffnen>(::dlsym(bibliothek, name));
     ASSERT_NE(oeffnen, nullptr);
     errno = 0;
-    EXPECT_EQ(oeffnen(ordner.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
+    EXPECT_EQ(oeffnen(basis.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
     EXPECT_EQ(errno, EOPNOTSUPP);
-    const int fd = oeffnen((ordner / "benannt").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const int fd = oeffnen((basis / "benannt").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     EXPECT_GE(fd, 0);
     if (fd >= 0) ::close(fd);
-    EXPECT_TRUE(fs::exists(ordner / "benannt"));
-    fs::remove(ordner / "benannt");
+    EXPECT_TRUE(fs::exists(basis / "benannt"));
+    fs::remove(basis / "benannt");
   }
   using Oeffnen_in = int (*)(int, const char*, int, ...);
   for (const char* name : {"openat", "openat64"}) {
@@ -109,9 +98,9 @@ TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
     auto oeffnen = reinterpret_cast<Oeffnen_in>(::dlsym(bibliothek, name));
     ASSERT_NE(oeffnen, nullptr);
     errno = 0;
-    EXPECT_EQ(oeffnen(AT_FDCWD, ordner.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
+    EXPECT_EQ(oeffnen(AT_FDCWD, basis.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
     EXPECT_EQ(errno, EOPNOTSUPP);
-    const int fd = oeffnen(AT_FDCWD, ordner.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = oeffnen(AT_FDCWD, basis.c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_GE(fd, 0);
     if (fd >= 0) ::close(fd);
   }
@@ -128,7 +117,7 @@ TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
   int nr = 0;
   for (const Abbruchfall& f : Faelle()) {
     SCOPED_TRACE(f.name);
-    const fs::path fall = ordner / ("fall" + std::to_string(++nr));
+    const fs::path fall = basis / ("fall" + std::to_string(++nr));
     fs::create_directory(fall);
     Aufgabenwissensbasis(fall / "SCHREIBEN.WBP", f.schreiben);
     Aufgabenwissensbasis(fall / "LESEN.WBP", f.lesen);

@@ -113,17 +113,12 @@ Schreibfall Textdatei(const fs::path&) {
           Text_gelesen};
 }
 
-class Dateiidentitaet : public ::testing::Test {
+class Dateiidentitaet : public Prozess_Test {
  protected:
   void SetUp() override {
-    basis = Neuer_Ordner("orvek_identitaet");
-    protokolle = Neuer_Ordner("orvek_identitaet_protokolle");
+    Prozess_Test::SetUp();
     // Other users reach the folders inside.
     fs::permissions(basis, fs::perms(0755));
-  }
-  void TearDown() override {
-    fs::remove_all(basis);
-    fs::remove_all(protokolle);
   }
 
   fs::path Fallordner(const std::string& name) {
@@ -143,8 +138,6 @@ class Dateiidentitaet : public ::testing::Test {
   Ende Laufen_in(const fs::path& ordner, const char* wissensbasis, Laufart art = {}) {
     return Laufen(ordner, (ordner / wissensbasis).string(), protokolle, art);
   }
-
-  fs::path basis, protokolle;
 };
 
 // Another user of the file's group changes it in a folder of that group

@@ -20,18 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Geladene_Wissensbasis : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ordner = Neuer_Ordner("orvek_geladen");
-    protokolle = Neuer_Ordner("orvek_geladen_protokolle");
-  }
-  void TearDown() override {
-    fs::remove_all(ordner);
-    fs::remove_all(protokolle);
-  }
-  fs::path ordner, protokolle;
-};
+using Geladene_Wissensbasis = Prozess_Test;
 
 // 781 lines. The run writes "marke.txt" first and then derives its goal
 // over and over (the X task returns to A) until "weiter.txt" exists; each
@@ -68,7 +57,7 @@ std::vector<std::string> Wartende_Wissensbasis() {
 // Another program changes the file while the run goes on; the run shows
 // what an undisturbed run shows.
 TEST_F(Geladene_Wissensbasis, ChangesOfTheFileDuringTheRunDoNotReachIt) {
-  const fs::path wb = ordner / "WARTEN.WBP";
+  const fs::path wb = basis / "WARTEN.WBP";
   const struct {
     const char* name;
     std::function<void()> aendern;
@@ -86,20 +75,20 @@ TEST_F(Geladene_Wissensbasis, ChangesOfTheFileDuringTheRunDoNotReachIt) {
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
-    for (const char* n : {"marke.txt", "weiter.txt"}) fs::remove(ordner / n);
+    for (const char* n : {"marke.txt", "weiter.txt"}) fs::remove(basis / n);
     Quelle_schreiben(wb.string(), Wartende_Wissensbasis());
     ASSERT_EQ(fs::file_size(wb), 781u * Satzgroesse);
-    const pid_t kind = Lauf_starten(ordner, wb.string(), protokolle);
+    const pid_t kind = Lauf_starten(basis, wb.string(), protokolle);
     ASSERT_GT(kind, 0);
     // The run has loaded its lines once it writes the mark.
     const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
-    while (!fs::exists(ordner / "marke.txt") && ::waitpid(kind, &status, WNOHANG) == 0 &&
+    while (!fs::exists(basis / "marke.txt") && ::waitpid(kind, &status, WNOHANG) == 0 &&
            std::chrono::steady_clock::now() < frist)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(fs::exists(ordner / "marke.txt"));
+    EXPECT_TRUE(fs::exists(basis / "marke.txt"));
     f.aendern();
-    Bytes_schreiben(ordner / "weiter.txt", "");
+    Bytes_schreiben(basis / "weiter.txt", "");
     const Ende e = Lauf_abwarten(kind, protokolle);
     EXPECT_EQ(e.aus, "ok 99\n");
     EXPECT_EQ(e.fehler, "");
@@ -109,11 +98,11 @@ TEST_F(Geladene_Wissensbasis, ChangesOfTheFileDuringTheRunDoNotReachIt) {
 // The store built with AddressSanitizer: a program that loads 800 lines
 // and returns from main with them loaded ends without a report.
 TEST_F(Geladene_Wissensbasis, AProgramEndsCleanlyWithTheLinesStillLoaded) {
-  const fs::path wb = ordner / "GROSS.WBP";
+  const fs::path wb = basis / "GROSS.WBP";
   Bytes_schreiben(wb, Datensaetze(800, "Zeile "));
   // Leaks are not what this looks for, and the leak check needs to trace
   // the process, which some containers refuse.
-  const Ende e = Laufen(ordner, wb.string(), protokolle,
+  const Ende e = Laufen(basis, wb.string(), protokolle,
                         {.umgebung = {"ASAN_OPTIONS=detect_leaks=0"}, .programm = GELADEN_BEENDEN});
   EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.fehler;
   EXPECT_EQ(e.aus, "800\n");

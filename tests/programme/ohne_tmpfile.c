@@ -19,37 +19,26 @@ static mode_t Modus(int flags, va_list a) {
   return (flags & O_CREAT) || Unbenannt(flags) ? va_arg(a, mode_t) : 0;
 }
 
-#define OEFFNEN(name)                                             \
-  int name(const char* pfad, int flags, ...) {                    \
-    static Oeffnen echt;                                          \
-    va_list a;                                                    \
-    va_start(a, flags);                                           \
-    const mode_t modus = Modus(flags, a);                         \
-    va_end(a);                                                    \
-    if (Unbenannt(flags)) {                                       \
-      errno = EOPNOTSUPP;                                         \
-      return -1;                                                  \
-    }                                                             \
-    if (!echt) echt = (Oeffnen)dlsym(RTLD_NEXT, #name);           \
-    return echt(pfad, flags, modus);                              \
+/* The C library's function `name` of type `Typ`, with its parameters (the
+ * last named one `flags`) and the arguments it passes on. */
+#define OEFFNEN(name, Typ, parameter, argumente)        \
+  int name parameter {                                  \
+    static Typ echt;                                    \
+    va_list a;                                          \
+    va_start(a, flags);                                 \
+    const mode_t modus = Modus(flags, a);               \
+    va_end(a);                                          \
+    if (Unbenannt(flags)) {                             \
+      errno = EOPNOTSUPP;                               \
+      return -1;                                        \
+    }                                                   \
+    if (!echt) echt = (Typ)dlsym(RTLD_NEXT, #name);     \
+    return echt argumente;                              \
   }
 
-#define OEFFNEN_IN(name)                                          \
-  int name(int ordner, const char* pfad, int flags, ...) {        \
-    static Oeffnen_in echt;                                       \
-    va_list a;                                                    \
-    va_start(a, flags);                                           \
-    const mode_t modus = Modus(flags, a);                         \
-    va_end(a);                                                    \
-    if (Unbenannt(flags)) {                                       \
-      errno = EOPNOTSUPP;                                         \
-      return -1;                                                  \
-    }                                                             \
-    if (!echt) echt = (Oeffnen_in)dlsym(RTLD_NEXT, #name);        \
-    return echt(ordner, pfad, flags, modus);                      \
-  }
-
-OEFFNEN(open)
-OEFFNEN(open64)
-OEFFNEN_IN(openat)
-OEFFNEN_IN(openat64)
+OEFFNEN(open, Oeffnen, (const char* pfad, int flags, ...), (pfad, flags, modus))
+OEFFNEN(open64, Oeffnen, (const char* pfad, int flags, ...), (pfad, flags, modus))
+OEFFNEN(openat, Oeffnen_in, (int ordner, const char* pfad, int flags, ...),
+        (ordner, pfad, flags, modus))
+OEFFNEN(openat64, Oeffnen_in, (int ordner, const char* pfad, int flags, ...),
+        (ordner, pfad, flags, modus))

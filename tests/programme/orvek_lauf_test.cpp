@@ -31,18 +31,7 @@ std::map<std::string, std::string> Baum(const fs::path& ordner) {
   return b;
 }
 
-class Orvek_lauf : public ::testing::Test {
- protected:
-  void SetUp() override {
-    basis = Neuer_Ordner("orvek_lauf_prozess");
-    protokolle = Neuer_Ordner("orvek_lauf_protokolle");
-  }
-  void TearDown() override {
-    fs::remove_all(basis);
-    fs::remove_all(protokolle);
-  }
-  fs::path basis, protokolle;
-};
+using Orvek_lauf = Prozess_Test;
 
 TEST_F(Orvek_lauf, RelativeStartNamesWorkInTheKnowledgeBaseFolderOnly) {
   // Names of this process's own, since a fault would put them into "/".
