@@ -72,10 +72,9 @@ std::vector<Abbruchfall> Faelle() {
   };
 }
 
-using Dateiabbruch = Prozess_Test;
-
-// The library refuses unnamed files and passes every other open on.
-TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
+// The preloaded library refuses unnamed files in `ordner` and passes every
+// other open on.
+void Ohne_unbenannte_Dateien(const fs::path& ordner) {
   void* bibliothek = ::dlopen(OHNE_TMPFILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(bibliothek, nullptr) << ::dlerror();
   using Oeffnen = int (*)(const char*, int, ...);
@@ -84,13 +83,13 @@ TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
     auto oeffnen = reinterpret_cast<Oeffnen>(::dlsym(bibliothek, name));
     ASSERT_NE(oeffnen, nullptr);
     errno = 0;
-    EXPECT_EQ(oeffnen(basis.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
+    EXPECT_EQ(oeffnen(ordner.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
     EXPECT_EQ(errno, EOPNOTSUPP);
-    const int fd = oeffnen((basis / "benannt").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const int fd = oeffnen((ordner / "benannt").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
     EXPECT_GE(fd, 0);
     if (fd >= 0) ::close(fd);
-    EXPECT_TRUE(fs::exists(basis / "benannt"));
-    fs::remove(basis / "benannt");
+    EXPECT_TRUE(fs::exists(ordner / "benannt"));
+    fs::remove(ordner / "benannt");
   }
   using Oeffnen_in = int (*)(int, const char*, int, ...);
   for (const char* name : {"openat", "openat64"}) {
@@ -98,20 +97,24 @@ TEST_F(Dateiabbruch, ThePreloadedLibraryRefusesUnnamedFilesOnly) {
     auto oeffnen = reinterpret_cast<Oeffnen_in>(::dlsym(bibliothek, name));
     ASSERT_NE(oeffnen, nullptr);
     errno = 0;
-    EXPECT_EQ(oeffnen(AT_FDCWD, basis.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
+    EXPECT_EQ(oeffnen(AT_FDCWD, ordner.c_str(), O_TMPFILE | O_RDWR, 0600), -1);
     EXPECT_EQ(errno, EOPNOTSUPP);
-    const int fd = oeffnen(AT_FDCWD, basis.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = oeffnen(AT_FDCWD, ordner.c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_GE(fd, 0);
     if (fd >= 0) ::close(fd);
   }
   ::dlclose(bibliothek);
 }
 
+using Dateiabbruch = Prozess_Test;
+
 // Each case is killed 20 times: at a random moment of the run (seeded), or
 // as soon as anything new shows in the folder or the file changes, which is
 // where a change is caught in its middle. After each kill one run reads the
 // file.
 TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
+  ASSERT_NO_FATAL_FAILURE(Ohne_unbenannte_Dateien(basis));
+  ASSERT_FALSE(HasFailure());
   const Laufart ohne_tmpfile{.umgebung = {std::string("LD_PRELOAD=") + OHNE_TMPFILE}};
   std::mt19937 zufall(31);
   int nr = 0;
