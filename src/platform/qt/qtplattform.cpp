@@ -18,6 +18,7 @@
 #include "platform/qt/qtext.h"
 #include "platform/qt/randsymbole.h"
 #include "platform/qt/vektorregister.h"
+#include "store/dateischutz.h"
 
 namespace orvek::qt {
 
@@ -26,9 +27,18 @@ using namespace plattform;
 Qtplattform::Qtplattform() {
   dienste() = Dienste{this, this, this, this, this, this, this, this,
                       this, &drucker_, this, &Sqlite_datenbank(), &medien_, this};
+  // While a file's lock is waited for, the windows keep painting; their
+  // input waits. A run sets a hook of its own that also takes its abort.
+  Sperrwarten_setzen([] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+  });
 }
 
-Qtplattform::~Qtplattform() { Standarddienste(); }
+Qtplattform::~Qtplattform() {
+  Sperrwarten_setzen({});
+  Standarddienste();
+}
 
 namespace {
 
