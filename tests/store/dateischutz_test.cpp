@@ -474,3 +474,45 @@ TEST_F(Dateischutz_Test, Eine_ganze_Datei_eines_anderen_behaelt_ihren_Eigentueme
   EXPECT_EQ(nachher.st_size, 84);
   EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
 }
+
+// The file was deleted after its writer died: the journal beside the name
+// belongs to no file. A file made anew under the name must not take it.
+TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
+  struct Fall {
+    const char* titel;
+    std::function<int()> neu_machen;
+  };
+  const Fall faelle[] = {
+      {"angelegt",
+       [&] {
+         Satzdatei d;
+         if (int r = d.anlegen(datei.string())) return r;
+         return d.anhaengen({"neu"});
+       }},
+      {"ganz geschrieben",
+       [&] {
+         Ersatzdatei e;
+         if (int r = e.beginnen(datei.string())) return r;
+         if (int r = e.satz_schreiben("neu")) return r;
+         return e.abschliessen();
+       }},
+      {"ohne Ersetzen",
+       [&] {
+         Ersatzdatei e;
+         if (int r = e.neu_beginnen(datei.string())) return r;
+         if (int r = e.satz_schreiben("neu")) return r;
+         return e.abschliessen_ohne_ersetzen();
+       }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    test::Datei_schreiben(datei.string(), Zeilen(1000));
+    Abgebrochen([](Satzdatei& d) { return d.kuerzen(0); });
+    ASSERT_TRUE(fs::exists(Journalname(datei.string())));
+    fs::remove(datei);
+    ASSERT_EQ(f.neu_machen(), 0);
+    EXPECT_EQ(Lesen(), 1);
+    EXPECT_EQ(Dateiinhalt(datei).substr(0, 4), std::string("\x03neu", 4));
+    EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+  }
+}
