@@ -3,6 +3,7 @@
 #include "interpreter/wissensbasisbefehle.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -752,6 +753,72 @@ TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(Dateiinhalt(p), vorher);
     EXPECT_EQ(Tempdateien(), 0u);
   }
+}
+
+// Another program holds the file's lock: a W line waits for it at most
+// Sperrfrist_ms, keeps the message pump going meanwhile, and the run's abort
+// button ends the wait. A wait that ends fails with error 20 and changes
+// nothing; a lock freed during the wait is taken.
+TEST_F(WB_Befehle, ALockHeldElsewhereIsWaitedForBoundedAndTheAbortEndsTheWait) {
+  const fs::path p = ordner / "D.WBP";
+  Datei_schreiben(p.string(), {K82, K82});
+  const std::string vorher = Dateiinhalt(p);
+  int bereit[2], ende[2];
+  ASSERT_EQ(::pipe(bereit), 0);
+  ASSERT_EQ(::pipe(ende), 0);
+  const pid_t halter = ::fork();
+  if (halter == 0) {
+    ::close(ende[1]);
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)::write(bereit[1], "x", 1);
+    char c;
+    (void)::read(ende[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(bereit[1]);
+  ::close(ende[0]);
+  char c;
+  ASSERT_EQ(::read(bereit[0], &c, 1), 1);
+  struct Zurueck {
+    ~Zurueck() { Sperrfrist_ms = Sperrfrist_Vorgabe_ms; }
+  } zurueck;
+  auto lauf_mit = [&](const std::string& zeile) {
+    Programm({zeile});
+    Setzen("D", "d.wbp");
+    Nr(1);
+    Setzen("++WB_SCHREIBEN", "k neu");
+    pf->pumpenaufrufe = 0;
+    if (zeile.find("(20") != std::string::npos)
+      Lesen();
+    else
+      Schreiben();
+  };
+  // The wait runs out.
+  Sperrfrist_ms = 200;
+  for (const char* zeile : {"W D (1025) (1)", "W D (2010) (1)"}) {
+    SCOPED_TRACE(zeile);
+    lauf_mit(zeile);
+    EXPECT_EQ(Fehler(), std::vector<int>{20});
+    EXPECT_GT(pf->pumpenaufrufe, 2u);
+    EXPECT_EQ(Dateiinhalt(p), vorher);
+  }
+  // The abort button ends a long wait.
+  Sperrfrist_ms = 600000;
+  pf->Bei_Pumpenaufruf(5, [&] { lauf->Abbruch_druecken(); });
+  lauf_mit("W D (1025) (1)");
+  EXPECT_EQ(Fehler(), std::vector<int>{20});
+  EXPECT_EQ(pf->pumpenaufrufe, 5u);
+  EXPECT_EQ(Dateiinhalt(p), vorher);
+  lauf->Abbruch_zuruecksetzen();
+  // Freed during the wait.
+  pf->Bei_Pumpenaufruf(5, [&] {
+    ::close(ende[1]);
+    ::waitpid(halter, nullptr, 0);
+  });
+  lauf_mit("W D (1025) (1)");
+  EXPECT_TRUE(Fehler().empty());
+  EXPECT_EQ(Saetze(p), (std::vector<std::string>{K82, K82, Auffuellen("K neu", 82)}));
 }
 
 TEST_F(WB_Befehle, GrowingToTheLineLimitIsError24) {
