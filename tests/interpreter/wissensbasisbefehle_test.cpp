@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1038,6 +1039,48 @@ TEST_F(WB_Befehle, TwoWritersAtOnceLoseNothing) {
     EXPECT_TRUE(da == erwartet);
     EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
   }
+}
+
+// On a nearly full disk an append needs room for the record and a journal
+// of a few bytes, not for a copy of the file; a change that moves the whole
+// file needs room for its journal and, without it, changes nothing. A small
+// tmpfs stands for the disk.
+TEST_F(WB_Befehle, AnAppendToANearlyFullDiskNeedsNoRoomForACopy) {
+  const fs::path platte = ordner / "platte";
+  fs::create_directory(platte);
+  if (::geteuid() != 0 || ::system(("mount -t tmpfs -o size=700k tmpfs " + platte.string() +
+                                    " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "needs to mount a tmpfs";
+  struct Aushaengen {
+    fs::path p;
+    ~Aushaengen() { (void)::system(("umount " + p.string()).c_str()); }
+  } aushaengen{platte};
+  const fs::path p = platte / "D.WBP";
+  Bytes_schreiben(p, Datensaetze(7000, "Kunde "));  // 588,000 bytes
+  // The rest of the disk but about 30 KB.
+  struct statvfs frei {};
+  ASSERT_EQ(::statvfs(platte.c_str(), &frei), 0);
+  const uint64_t rest = uint64_t{frei.f_bavail} * frei.f_frsize;
+  ASSERT_GT(rest, 30000u);
+  Bytes_schreiben(platte / "voll", std::string(rest - 30000, 'x'));
+  const std::string vorher = Dateiinhalt(p);
+  Folgedatei = (platte / "PROG.WBP").string();
+  Programm({"W D (1010) (1)"});
+  Setzen("D", "d.wbp");
+  Nr(1);
+  Schreiben();
+  EXPECT_EQ(Fehler(), std::vector<int>{20});
+  EXPECT_TRUE(Dateiinhalt(p) == vorher);
+  EXPECT_EQ(Eintragsnamen(platte), (std::set<std::string>{"D.WBP", "voll"}));
+  Programm({"W D (1025) (1)"});
+  Setzen("D", "d.wbp");
+  Nr(1);
+  Setzen("++WB_SCHREIBEN", "k neu");
+  Schreiben();
+  EXPECT_TRUE(Fehler().empty());
+  EXPECT_EQ(Dateiinhalt(p).size(), 7001u * Satzgroesse);
+  EXPECT_EQ(Saetze(p).back(), Auffuellen("K neu", 82));
+  EXPECT_EQ(Eintragsnamen(platte), (std::set<std::string>{"D.WBP", "voll"}));
 }
 
 }  // namespace
