@@ -61,7 +61,14 @@ class Qtplattform : public plattform::Dialoge,
   Qtmedien medien_;
 };
 
-// The input box as the service shows it (Qt's input dialog, German buttons).
+// The message box as the service shows it for the flags (MB_* icon and
+// buttons): German buttons, plain text, application-modal, no owner, the
+// close button as its only border icon, wide enough for its caption.
+std::unique_ptr<QMessageBox> Meldungsbox_erstellen(const std::string& text,
+                                                  const std::string& titel, unsigned flags);
+
+// The input box as the service shows it (Qt's input dialog, German buttons,
+// the close button as its only border icon).
 std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
                                                       const std::string& aufforderung,
                                                       const std::string& vorgabe);
