@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
@@ -250,11 +251,52 @@ std::string Qtplattform::Speichern(const Dateiauswahl& auswahl) {
   return Dateidialog(auswahl, true);
 }
 
-bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
-  // One argument, no shell: names with blanks or "&" reach the handler as
-  // they are.
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+namespace {
+
+// xdg-open's search for a program takes a fraction of a second. A handler
+// still running after this shows the target: without a desktop of its own
+// xdg-open runs the viewer in the foreground until the viewer is closed.
+constexpr int Handler_frist_ms = 2000;
+
+// xdg-open on the target: one argument, no shell, so that names with blanks
+// or "&" reach it as they are. Its search writes a line for every program it
+// does not find; none of that reaches the terminal.
+std::unique_ptr<QProcess> Handler(const std::string& ziel) {
+  auto p = std::make_unique<QProcess>();
+  p->setProgram(QStringLiteral("xdg-open"));
+  p->setArguments({QString::fromStdString(ziel)});
+  p->setStandardInputFile(QProcess::nullDevice());
+  p->setStandardOutputFile(QProcess::nullDevice());
+  p->setStandardErrorFile(QProcess::nullDevice());
+  return p;
 }
+
+}  // namespace
+
+bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
+  auto handler = Handler(ziel);
+  handler->start();
+  if (!handler->waitForStarted()) return false;
+  // Waits for the handler's verdict with the windows painted and timers
+  // running; input waits until the verdict is in.
+  QEventLoop schleife;
+  QTimer frist;
+  frist.setSingleShot(true);
+  QObject::connect(&frist, &QTimer::timeout, &schleife, &QEventLoop::quit);
+  QObject::connect(handler.get(), &QProcess::finished, &schleife, &QEventLoop::quit);
+  frist.start(Handler_frist_ms);
+  if (handler->state() != QProcess::NotRunning) schleife.exec(QEventLoop::ExcludeUserInputEvents);
+  if (handler->state() == QProcess::NotRunning)
+    return handler->exitStatus() == QProcess::NormalExit && handler->exitCode() == 0;
+  // Still running: it shows the target. It is let go of when it ends, and
+  // left running when the program ends first.
+  QProcess* laeuft = handler.release();
+  QObject::disconnect(laeuft, nullptr, &schleife, nullptr);
+  QObject::connect(laeuft, &QProcess::finished, laeuft, &QObject::deleteLater);
+  return true;
+}
+
+void Qtplattform::Dokument_uebergeben(const std::string& ziel) { Handler(ziel)->startDetached(); }
 
 bool Qtplattform::Programm_starten(const std::string& programm,
                                   const std::vector<std::string>& argumente,
