@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -106,6 +107,25 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   sp.Antwort_fuer("Best\xE4tigung", plattform::ID_YES);
   fenster.close();
   EXPECT_FALSE(fenster.isVisible());
+  EXPECT_FALSE(Programmdatei.offen());
+}
+
+// The Neu dialog the user sees starts in the program's folder, not in the
+// folder the program was started from (this process's lies elsewhere).
+TEST_F(Shell_Qt, Neu_Dialog_beginnt_im_Programmordner) {
+  ASSERT_NE(fs::current_path(), ordner);
+  qt::Qtplattform plattform;
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  QString gezeigt;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    gezeigt = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  fenster.Neu->trigger();
+  EXPECT_EQ(gezeigt.toStdString(), ordner.string());
   EXPECT_FALSE(Programmdatei.offen());
 }
 
