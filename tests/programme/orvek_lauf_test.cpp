@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "gemeinsam/readme.h"
 #include "gemeinsam/sqlite_datei.h"
 #include "gemeinsam/wissensbasisdatei.h"
 
@@ -225,17 +225,10 @@ TEST_F(Orvek_lauf, ExitStatusTellsHowTheRunEnded) {
 // block after the editor walk-through go into tiere.txt, its commands run
 // through the shell in a folder whose build/ is this build.
 TEST_F(Orvek_lauf, TheReadmeTextRouteGivesHund99) {
-  std::ifstream readme(fs::path(ORVEK_SOURCE_DIR) / "README.md");
-  std::string zeile, abschnitt;
+  std::string abschnitt;
   std::vector<std::vector<std::string>> bloecke;  // top-level code blocks of the section
-  bool drin = false, im_block = false;
-  while (std::getline(readme, zeile)) {
-    if (zeile.rfind("## ", 0) == 0) {
-      if (drin) break;
-      drin = zeile == "## Your first knowledge base";
-      continue;
-    }
-    if (!drin) continue;
+  bool im_block = false;
+  for (const std::string& zeile : Readme_abschnitt("Your first knowledge base")) {
     abschnitt += zeile + " ";
     const bool code = zeile.rfind("    ", 0) == 0 && zeile.size() > 4 && zeile[4] != ' ';
     if (code && !im_block) bloecke.emplace_back();
