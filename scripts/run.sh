@@ -33,7 +33,6 @@ if [ "$ergebnis" -ne 0 ]; then
   echo "Der Bau ist fehlgeschlagen." >&2
   exit 1
 fi
-# Started in its own folder, so that the dialogs that have no folder of their
-# own ("Neu") start there too.
+# Started in its own folder, as a desktop starts it.
 cd build/bin
 exec ./orvekpro

@@ -1,8 +1,12 @@
 // Pictures of the shell's windows, drawn offscreen, each with a plain title
 // bar that shows the window's caption.
 //   bildschirmfotos zielordner beispiel.WBP
+// Pictures of the message and input boxes as the window manager frames them,
+// taken from the screen of an X display with a window manager:
+//   bildschirmfotos --mit-rahmen zielordner
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -10,6 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
@@ -229,13 +234,65 @@ void Bildschirm_mit_Bildern() {
   Globale_zuruecksetzen();
 }
 
+// The window with its frame, from the screen: its area and a margin that
+// holds the window manager's title bar and borders (Qt does not always learn
+// the frame's extents), once the window is active and the frame drawn.
+void Rahmenfoto(QWidget& fenster, const char* datei) {
+  fenster.show();
+  QElapsedTimer uhr;
+  uhr.start();
+  while (!fenster.isActiveWindow() && uhr.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const qint64 aktiv = uhr.elapsed();
+  while (uhr.elapsed() < aktiv + 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const QRect r = fenster.geometry().adjusted(-8, -36, 8, 8);
+  const QPixmap bild = fenster.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+  const QString pfad = ordner + QLatin1Char('/') + QString::fromLatin1(datei);
+  if (!bild.save(pfad)) std::fprintf(stderr, "%s: nicht geschrieben\n", qPrintable(pfad));
+  fenster.hide();
+}
+
+// A question, a warning, a note, a plain message and the editor's search
+// input, each made as the platform makes them.
+int Mit_Rahmen() {
+  using orvek::qt::Meldungsbox_erstellen;
+  namespace p = orvek::plattform;
+  const struct {
+    const char* datei;
+    const char* text;
+    const char* titel;
+    unsigned flags;
+  } boxen[] = {
+      {"meldung_frage.png", "Bitte w\xE4hlen Sie aus", "Programm beenden ?", p::Fragebox},
+      {"meldung_fehler.png", "Variable nicht gefunden", "Fehlermeldung in Zeile: 7", p::Warnbox},
+      {"meldung_information.png", "Ihre Wissensbasis wurde\r\n   erfolgreich compiliert.",
+       "Information", p::Infobox},
+      {"meldung_nachricht.png", "Name schon vergeben !", "orvekpro", p::MB_OK},
+  };
+  for (const auto& b : boxen) Rahmenfoto(*Meldungsbox_erstellen(b.text, b.titel, b.flags), b.datei);
+  Rahmenfoto(*orvek::qt::Eingabedialog_erstellen("Suchen", "Bitte Suchtext eingeben", "Hund"),
+             "eingabe_suchen.png");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   orvek::plattform::Dateigrenze_abfangen();
+  const bool mit_rahmen = argc == 3 && std::string(argv[1]) == "--mit-rahmen";
   if (argc != 3) {
-    std::fprintf(stderr, "Aufruf: %s zielordner beispiel.WBP\n", argv[0]);
+    std::fprintf(stderr,
+                 "Aufruf: %s zielordner beispiel.WBP\n"
+                 "        %s --mit-rahmen zielordner   (auf einer X-Anzeige mit Fenstermanager)\n",
+                 argv[0], argv[0]);
     return 2;
+  }
+  if (mit_rahmen) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ordner = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(ordner);
+    return Mit_Rahmen();
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -3,6 +3,9 @@
 // finds none). Text screens are left with "Weiter" as they stand, questions
 // answered "Nein" (with --ja: "Ja"); message boxes go to the error output.
 //   orvek_lauf [--ohne-indizes] [--ja] datei.WBP
+// Exit status: 0 the run went to its end, 1 the file cannot be read or the
+// output not written, 2 a wrong call, 3 the run ended in an error message
+// (the run-time error report, the structure check's findings included).
 // Also writes the generated knowledge bases of the benchmarks:
 //   orvek_lauf --erzeugen kette|baum|breit|ketten N ziel.WBP [ziel.clp [ziel.pl]]
 #include <cstdio>
@@ -28,6 +31,11 @@
 namespace {
 
 using namespace orvek;
+
+// Exit statuses besides 0.
+constexpr int Status_Datei = 1;
+constexpr int Status_Aufruf = 2;
+constexpr int Status_Fehlermeldung = 3;
 
 // The windows of a run without a display: a text screen is built by the
 // screen model and left with "Weiter", as a user who changes nothing leaves
@@ -110,8 +118,13 @@ int main(int argc, char** argv) {
     ++a;
   }
   if (a + 1 != argc) {
-    std::fprintf(stderr, "Aufruf: %s [--ohne-indizes] [--ja] datei.WBP\n", argv[0]);
-    return 2;
+    std::fprintf(stderr,
+                 "Aufruf: %s [--ohne-indizes] [--ja] datei.WBP\n"
+                 "Ende mit 0, wenn der Lauf bis zu seinem Ende geht; 1, wenn die Datei nicht\n"
+                 "gelesen oder die Ausgabe nicht geschrieben werden kann; 2 bei falschem\n"
+                 "Aufruf; 3, wenn der Lauf mit einer Fehlermeldung endet.\n",
+                 argv[0]);
+    return Status_Aufruf;
   }
   skript::Skriptplattform plattform;
   if (ja) plattform.standardantwort_ja_nein = plattform::ID_YES;
@@ -124,19 +137,21 @@ int main(int argc, char** argv) {
   plattform::Folgedatei_setzen(argv[a]);
   if (int r = Programmdatei.oeffnen(argv[a], Satzdatei::Modus::Lesen)) {
     std::fprintf(stderr, "%s: nicht lesbar (Fehler %d)\n", argv[a], r);
-    return 1;
+    return Status_Datei;
   }
   try {
     Max_Zeilen = Zeilenlimit;
     Wissensbasis_laden();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: nicht geladen: %s\n", argv[a], e.what());
-    return 1;
+    return Status_Datei;
   }
   Programmdatei.schliessen();
+  bool fehler = false;
   {
     TForm5 lauf(umgebung);
     lauf.Starte();
+    fehler = lauf.Fehler_gemeldet();
   }
   for (const auto& m : plattform.meldungen)
     std::fprintf(stderr, "[%s] %s\n", cp1252_zu_utf8(m.titel).c_str(),
@@ -144,5 +159,5 @@ int main(int argc, char** argv) {
   std::fwrite(umgebung.ergebnisse.data(), 1, umgebung.ergebnisse.size(), stdout);
   // The array and its indexes need not be taken apart one by one.
   std::fflush(stdout);
-  std::_Exit(std::ferror(stdout) ? 1 : 0);
+  std::_Exit(std::ferror(stdout) ? Status_Datei : fehler ? Status_Fehlermeldung : 0);
 }

@@ -119,6 +119,7 @@ void TForm5::Haltepunkt(int Akt_Pos) {
 
 void TForm5::FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus) {
   plattform::Signalton();
+  fehler_gemeldet_ = true;
   std::string titel = Zeilentitel(Fehlerpos);
   if (Fehlerpos >= 0) Editorposition = Fehlerpos;
   const Fehlertext* f = Fehlertext_suchen(Fehlercode);

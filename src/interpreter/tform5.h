@@ -61,6 +61,8 @@ class TForm5 {
   // error report: tform5.cpp.
   // Run-time error report. Fehlerpos is the 0-based line (negative: none).
   void FHR_Fehler(int Fehlercode, int Fehlerpos, bool Abbruchfenster_Aus);
+  // True once the error report has been made: the run ended in it.
+  bool Fehler_gemeldet() const { return fehler_gemeldet_; }
   // The one message left of the retired database tasks.
   void Fehlermeldung_alte_Datenbank();
 
@@ -221,6 +223,7 @@ class TForm5 {
   int ausloeser_von_ = -1, ausloeser_bis_ = -1;
   int zieltiefe_ = 1;
   bool operand_fehlt_ = false;  // the last fetch reported error 3
+  bool fehler_gemeldet_ = false;
   std::mt19937_64 zufall_;
 };
 

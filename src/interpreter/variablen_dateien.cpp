@@ -271,7 +271,9 @@ void Ausfuehren(J_Zeile& z) {
   const std::string name = Gekuerzt();
   if (name.empty() || name.size() > Laenge_I) return;
   const std::string ziel = plattform::Dokumentziel(name, Laufordner());
-  if (plattform::Hat_Schema(name) || Vorhanden(ziel)) plattform::desktop().Dokument_oeffnen(ziel);
+  // The result is not looked at.
+  if (plattform::Hat_Schema(name) || Vorhanden(ziel))
+    plattform::desktop().Dokument_uebergeben(ziel);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void Mail_senden(J_Zeile&) {
   m.bcc = Getrimmt("++ORVEK_E_MAIL_BCC");
   m.text = Getrimmt("++ORVEK_E_MAIL_TEXT");
   // The result is not looked at: a missing mail program is not reported.
-  plattform::desktop().Dokument_oeffnen(cp1252_zu_utf8(Mailtext(m)));
+  plattform::desktop().Dokument_uebergeben(cp1252_zu_utf8(Mailtext(m)));
 }
 
 }  // namespace

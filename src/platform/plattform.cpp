@@ -58,6 +58,7 @@ class Stumm : public Signal, public Mauszeiger, public Nachrichten, public Datei
   std::string Oeffnen(const Dateiauswahl&) override { return {}; }
   std::string Speichern(const Dateiauswahl&) override { return {}; }
   bool Dokument_oeffnen(const std::string&) override { return false; }
+  void Dokument_uebergeben(const std::string&) override {}
   bool Programm_starten(const std::string&, const std::vector<std::string>&,
                         const std::string&) override {
     return false;

@@ -95,8 +95,13 @@ class Dateidialoge {
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // False when the handler could not be started.
+  // Hands the target over and learns whether the handler found a way to
+  // open it: false when it could not be started or soon ends with a
+  // failure (no program for the target). A handler still running then
+  // shows the target and is not waited for.
   virtual bool Dokument_oeffnen(const std::string& ziel) = 0;
+  // Hands the target over without asking for the outcome.
+  virtual void Dokument_uebergeben(const std::string& ziel) = 0;
 };
 
 // The clipboard (text only; CP1252, line breaks as the caller gives them).

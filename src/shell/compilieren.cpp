@@ -52,9 +52,9 @@ class Ziffern {
   std::mt19937_64 zufall_;
 };
 
-// The open source, read in blocks of records. Nothing can change it while
-// the command runs (only the progress window takes input), so its length is
-// read again with each block.
+// The open source, read in blocks of records. The command holds its read
+// lock, so no other program changes it meanwhile; its length is read again
+// with each block all the same.
 class Quelle {
  public:
   // Makes record i available (and reads the length again) unless it is in
@@ -130,9 +130,11 @@ void Hauptfenster::CompilierenClick() {
   if (fehler == 0) {
     ansicht_.Fortschritt_zeigen();
     try {
+      Dateisperre sperre(Programmdatei, Sperrart::Lesen);
+      fehler = sperre.fehler();
       Quelle quelle;
       std::string zeile;
-      for (int64_t i = 0;; ++i) {
+      for (int64_t i = 0; fehler == 0; ++i) {
         if ((fehler = quelle.laden(i)) != 0 || i > quelle.anzahl() - 1) break;
         nachrichten().Eine_verarbeiten();
         if (Abbruch_gedrueckt && !abgebrochen) {

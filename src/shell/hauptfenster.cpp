@@ -144,8 +144,10 @@ void Hauptfenster::NeuClick() {
   Dateiauswahl auswahl;
   auswahl.titel = "Neu";
   auswahl.filter = Filter_WBP;
+  auswahl.ordner = neuordner_.empty() ? Programmordner(programmpfad_) : neuordner_;
   const std::string name = dateidialoge().Speichern(auswahl);
   if (name.empty()) return;
+  neuordner_ = plattform::Ordner_von(name);
   Dateiname = name;
   if (!Ist_WBP(Dateiname)) {
     Nachricht_mit_Signal("Falsche Programmextention !");

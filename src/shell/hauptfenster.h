@@ -97,6 +97,9 @@ class Hauptfenster {
   bool offen_ = false;
   bool erstes_oeffnen_ = false;
   std::string dialogordner_;
+  // Where the Neu dialog starts: the program's folder, then the folder of
+  // the last knowledge base it named; never the process's current folder.
+  std::string neuordner_;
 };
 
 }  // namespace orvek

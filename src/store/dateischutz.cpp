@@ -192,10 +192,11 @@ int Journal_zurueckspielen(int fd, const std::string& journal) {
     if (ergebnis == EA_OK) ergebnis = Datei_sichern(fd);
   }
   ::close(j);
-  // Played back (or never needed): the journal goes; until then the next
-  // lock plays it back again, which changes nothing further.
-  if (ergebnis == EA_OK && ::unlink(journal.c_str()) != 0 && errno != ENOENT)
-    ergebnis = Ergebnis_aus_errno(errno, EA_ZUGRIFF_VERWEIGERT);
+  // Played back (or never needed): the journal goes. Where it cannot (the
+  // folder took away its write access meanwhile) the file is whole all the
+  // same; the next lock plays the journal back again, which changes
+  // nothing, and no change can be made beside it.
+  if (ergebnis == EA_OK) ::unlink(journal.c_str());
   return ergebnis;
 }
 
@@ -281,6 +282,11 @@ Sperrwarten Sperrwarten_setzen(Sperrwarten neu) {
 
 std::string Journalname(const std::string& datei) { return Daneben(datei, "-journal"); }
 std::string Ersatzname(const std::string& datei) { return Daneben(datei, "-neu"); }
+
+void Journalrest_entfernen(const std::string& datei) {
+  struct stat st {};
+  if (::stat(datei.c_str(), &st) != 0 && errno == ENOENT) ::unlink(Journalname(datei).c_str());
+}
 
 void Ersatzrest_entfernen(const std::string& datei) {
   const std::string name = Ersatzname(datei);

@@ -64,6 +64,10 @@ std::string Journalname(const std::string& datei);
 std::string Ersatzname(const std::string& datei);
 // Removes ".NAME-neu" beside the file when no writer holds it.
 void Ersatzrest_entfernen(const std::string& datei);
+// Before a file is made under a name that names none: a journal left
+// beside the name belonged to a file that is gone, and must not be played
+// back onto the new one.
+void Journalrest_entfernen(const std::string& datei);
 
 class Geschuetzte_Datei {
  public:

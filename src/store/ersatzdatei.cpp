@@ -227,6 +227,7 @@ int Ersatzdatei::benennen() {
 
 int Ersatzdatei::abschliessen_ohne_ersetzen() {
   if (fd_ < 0 || an_ort_) return EA_NICHT_OFFEN;
+  Journalrest_entfernen(ziel_);
   int e = ::fsync(fd_) == 0 ? 0 : errno;
   if (e == 0 && temp_.empty()) {
     // The complete file takes the free name in one step.
@@ -263,6 +264,9 @@ int Ersatzdatei::abschliessen() {
     return r;
   }
   int ergebnis = EA_OK;
+  // A new name: what a journal beside it held belonged to a file that is
+  // gone. (An old file under the name is locked, its journal played back.)
+  if (!alt_.offen()) Journalrest_entfernen(ziel_);
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
   if (ergebnis == EA_OK && ::rename(temp_.c_str(), ziel_.c_str()) != 0)

@@ -69,6 +69,7 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
 
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
+  Journalrest_entfernen(pfad);
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
   uebernehmen(fd, pfad, true);
@@ -77,6 +78,7 @@ int Satzdatei::erstellen(const std::string& pfad) {
 
 int Satzdatei::anlegen(const std::string& pfad) {
   schliessen();
+  Journalrest_entfernen(pfad);
   int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0)
     return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);

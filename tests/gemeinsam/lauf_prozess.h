@@ -1,8 +1,8 @@
 #pragma once
-// The headless runner (ORVEK_LAUF) started as a process of its own: with
-// its own current folder, default signal dispositions, a file size limit,
-// another user (through setpriv) or added environment; and the small
-// knowledge bases that such runs work with.
+// The headless runner (ORVEK_LAUF), or another program, started as a
+// process of its own: with its own current folder, default signal
+// dispositions, a file size limit, as another user (through setpriv) or with
+// added environment; and the small knowledge bases that such runs work with.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,17 +27,12 @@ struct Ende {
   std::string aus, fehler;
 };
 
-// How the runner is started.
+// How a program is started.
 struct Laufart {
-  // A program that starts the runner (searched in PATH), with its options;
-  // empty: the runner itself.
+  // A program that starts it (searched in PATH), with its options.
   std::vector<std::string> vorher{};
-  // Options of the runner before the file name.
-  std::vector<std::string> schalter{};
   // NAME=value entries that stand before those of this process.
   std::vector<std::string> umgebung{};
-  // Another program in place of the runner, called the same way.
-  std::string programm = ORVEK_LAUF;
   // Its files may not grow past that many bytes.
   rlim_t grenze = RLIM_INFINITY;
 };
@@ -70,17 +65,17 @@ inline std::vector<std::string> Als_Nutzer(unsigned uid, const std::string& grup
           "--groups=" + gruppen};
 }
 
-// Starts the runner on `wissensbasis` with `ordner` as its current folder
-// and SIGXFSZ at its default action, whatever this process does with it.
-// Its output goes through files in `protokolle`.
-inline pid_t Lauf_starten(const std::filesystem::path& ordner, const std::string& wissensbasis,
-                          const std::filesystem::path& protokolle, const Laufart& art = {}) {
+// Starts `programm` with `argumente` and `ordner` as its current folder
+// and SIGXFSZ at its default action, whatever this process does with it,
+// without waiting for it. Its output goes through files in `protokolle`.
+inline pid_t Programm_starten(const std::filesystem::path& ordner, const std::string& programm,
+                              const std::vector<std::string>& argumente,
+                              const std::filesystem::path& protokolle, const Laufart& art = {}) {
   const std::string aus = (protokolle / "aus").string(), fehler = (protokolle / "fehler").string();
   const std::string ort = ordner.string();
   std::vector<std::string> worte = art.vorher;
-  worte.push_back(art.programm);
-  worte.insert(worte.end(), art.schalter.begin(), art.schalter.end());
-  worte.push_back(wissensbasis);
+  worte.push_back(programm);
+  worte.insert(worte.end(), argumente.begin(), argumente.end());
   std::vector<char*> argv;
   for (std::string& w : worte) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -113,10 +108,10 @@ inline pid_t Lauf_starten(const std::filesystem::path& ordner, const std::string
   return kind;
 }
 
-// Waits for the run started by Lauf_starten; one that has not ended within
-// `frist` is killed and fails the test.
-inline Ende Lauf_abwarten(pid_t kind, const std::filesystem::path& protokolle,
-                          std::chrono::seconds frist = std::chrono::seconds(120)) {
+// Waits for a program started by Programm_starten; one that has not ended
+// within `frist` is killed and fails the test.
+inline Ende Abwarten(pid_t kind, const std::filesystem::path& protokolle,
+                     std::chrono::seconds frist = std::chrono::seconds(120)) {
   Ende e;
   if (kind <= 0) return e;
   const auto ende = std::chrono::steady_clock::now() + frist;
@@ -130,7 +125,7 @@ inline Ende Lauf_abwarten(pid_t kind, const std::filesystem::path& protokolle,
     if (std::chrono::steady_clock::now() >= ende) {
       ::kill(kind, SIGKILL);
       ::waitpid(kind, &e.status, 0);
-      ADD_FAILURE() << "the run did not end within " << frist.count() << " s";
+      ADD_FAILURE() << "the program did not end within " << frist.count() << " s";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -140,10 +135,30 @@ inline Ende Lauf_abwarten(pid_t kind, const std::filesystem::path& protokolle,
   return e;
 }
 
-inline Ende Laufen(const std::filesystem::path& ordner, const std::string& wissensbasis,
-                   const std::filesystem::path& protokolle, const Laufart& art = {}) {
-  return Lauf_abwarten(Lauf_starten(ordner, wissensbasis, protokolle, art), protokolle);
+inline Ende Starten(const std::filesystem::path& ordner, const std::string& programm,
+                    const std::vector<std::string>& argumente,
+                    const std::filesystem::path& protokolle, const Laufart& art = {}) {
+  return Abwarten(Programm_starten(ordner, programm, argumente, protokolle, art), protokolle);
 }
+
+// The runner with the options `schalter` on `wissensbasis` (with no name:
+// without one).
+inline pid_t Lauf_starten(const std::filesystem::path& ordner, const std::string& wissensbasis,
+                          const std::filesystem::path& protokolle, const Laufart& art = {},
+                          const std::vector<std::string>& schalter = {}) {
+  std::vector<std::string> argumente = schalter;
+  if (!wissensbasis.empty()) argumente.push_back(wissensbasis);
+  return Programm_starten(ordner, ORVEK_LAUF, argumente, protokolle, art);
+}
+
+inline Ende Laufen(const std::filesystem::path& ordner, const std::string& wissensbasis,
+                   const std::filesystem::path& protokolle, const Laufart& art = {},
+                   const std::vector<std::string>& schalter = {}) {
+  return Abwarten(Lauf_starten(ordner, wissensbasis, protokolle, art, schalter), protokolle);
+}
+
+// The exit status, -1 when the program did not exit.
+inline int Status(const Ende& e) { return WIFEXITED(e.status) ? WEXITSTATUS(e.status) : -1; }
 
 // A "B A . ja" task that sets [+WBNR] to 1 and ++DATEI to "daten.wbp"
 // (with ++WB_SCHREIBEN `text` when given) and then runs

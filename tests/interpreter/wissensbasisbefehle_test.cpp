@@ -3,8 +3,10 @@
 #include "interpreter/wissensbasisbefehle.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -754,6 +756,72 @@ TEST_F(WB_Befehle, AFailedWriteLeavesTheFileAsItWas) {
   }
 }
 
+// Another program holds the file's lock: a W line waits for it at most
+// Sperrfrist_ms, keeps the message pump going meanwhile, and the run's abort
+// button ends the wait. A wait that ends fails with error 20 and changes
+// nothing; a lock freed during the wait is taken.
+TEST_F(WB_Befehle, ALockHeldElsewhereIsWaitedForBoundedAndTheAbortEndsTheWait) {
+  const fs::path p = ordner / "D.WBP";
+  Datei_schreiben(p.string(), {K82, K82});
+  const std::string vorher = Dateiinhalt(p);
+  int bereit[2], ende[2];
+  ASSERT_EQ(::pipe(bereit), 0);
+  ASSERT_EQ(::pipe(ende), 0);
+  const pid_t halter = ::fork();
+  if (halter == 0) {
+    ::close(ende[1]);
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)::write(bereit[1], "x", 1);
+    char c;
+    (void)::read(ende[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(bereit[1]);
+  ::close(ende[0]);
+  char c;
+  ASSERT_EQ(::read(bereit[0], &c, 1), 1);
+  struct Zurueck {
+    ~Zurueck() { Sperrfrist_ms = Sperrfrist_Vorgabe_ms; }
+  } zurueck;
+  auto lauf_mit = [&](const std::string& zeile) {
+    Programm({zeile});
+    Setzen("D", "d.wbp");
+    Nr(1);
+    Setzen("++WB_SCHREIBEN", "k neu");
+    pf->pumpenaufrufe = 0;
+    if (zeile.find("(20") != std::string::npos)
+      Lesen();
+    else
+      Schreiben();
+  };
+  // The wait runs out.
+  Sperrfrist_ms = 200;
+  for (const char* zeile : {"W D (1025) (1)", "W D (2010) (1)"}) {
+    SCOPED_TRACE(zeile);
+    lauf_mit(zeile);
+    EXPECT_EQ(Fehler(), std::vector<int>{20});
+    EXPECT_GT(pf->pumpenaufrufe, 2u);
+    EXPECT_EQ(Dateiinhalt(p), vorher);
+  }
+  // The abort button ends a long wait.
+  Sperrfrist_ms = 600000;
+  pf->Bei_Pumpenaufruf(5, [&] { lauf->Abbruch_druecken(); });
+  lauf_mit("W D (1025) (1)");
+  EXPECT_EQ(Fehler(), std::vector<int>{20});
+  EXPECT_EQ(pf->pumpenaufrufe, 5u);
+  EXPECT_EQ(Dateiinhalt(p), vorher);
+  lauf->Abbruch_zuruecksetzen();
+  // Freed during the wait.
+  pf->Bei_Pumpenaufruf(5, [&] {
+    ::close(ende[1]);
+    ::waitpid(halter, nullptr, 0);
+  });
+  lauf_mit("W D (1025) (1)");
+  EXPECT_TRUE(Fehler().empty());
+  EXPECT_EQ(Saetze(p), (std::vector<std::string>{K82, K82, Auffuellen("K neu", 82)}));
+}
+
 TEST_F(WB_Befehle, GrowingToTheLineLimitIsError24) {
   const fs::path p = ordner / "GROSS.WBP";
   std::ofstream(p, std::ios::binary).close();
@@ -959,6 +1027,48 @@ TEST_F(WB_Befehle, TwoWritersAtOnceLoseNothing) {
     EXPECT_TRUE(da == erwartet);
     EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
   }
+}
+
+// On a nearly full disk an append needs room for the record and a journal
+// of a few bytes, not for a copy of the file; a change that moves the whole
+// file needs room for its journal and, without it, changes nothing. A small
+// tmpfs stands for the disk.
+TEST_F(WB_Befehle, AnAppendToANearlyFullDiskNeedsNoRoomForACopy) {
+  const fs::path platte = ordner / "platte";
+  fs::create_directory(platte);
+  if (::geteuid() != 0 || ::system(("mount -t tmpfs -o size=700k tmpfs " + platte.string() +
+                                    " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "needs to mount a tmpfs";
+  struct Aushaengen {
+    fs::path p;
+    ~Aushaengen() { (void)::system(("umount " + p.string()).c_str()); }
+  } aushaengen{platte};
+  const fs::path p = platte / "D.WBP";
+  Bytes_schreiben(p, Datensaetze(7000, "Kunde "));  // 588,000 bytes
+  // The rest of the disk but about 30 KB.
+  struct statvfs frei {};
+  ASSERT_EQ(::statvfs(platte.c_str(), &frei), 0);
+  const uint64_t rest = uint64_t{frei.f_bavail} * frei.f_frsize;
+  ASSERT_GT(rest, 30000u);
+  Bytes_schreiben(platte / "voll", std::string(rest - 30000, 'x'));
+  const std::string vorher = Dateiinhalt(p);
+  Folgedatei = (platte / "PROG.WBP").string();
+  Programm({"W D (1010) (1)"});
+  Setzen("D", "d.wbp");
+  Nr(1);
+  Schreiben();
+  EXPECT_EQ(Fehler(), std::vector<int>{20});
+  EXPECT_TRUE(Dateiinhalt(p) == vorher);
+  EXPECT_EQ(Eintragsnamen(platte), (std::set<std::string>{"D.WBP", "voll"}));
+  Programm({"W D (1025) (1)"});
+  Setzen("D", "d.wbp");
+  Nr(1);
+  Setzen("++WB_SCHREIBEN", "k neu");
+  Schreiben();
+  EXPECT_TRUE(Fehler().empty());
+  EXPECT_EQ(Dateiinhalt(p).size(), 7001u * Satzgroesse);
+  EXPECT_EQ(Saetze(p).back(), Auffuellen("K neu", 82));
+  EXPECT_EQ(Eintragsnamen(platte), (std::set<std::string>{"D.WBP", "voll"}));
 }
 
 }  // namespace

@@ -128,14 +128,12 @@ TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
     const fs::path datei = fall / f.datei;
     Bytes_schreiben(datei, f.alt);
     const std::set<std::string> namen = Eintragsnamen(fall);
-    Laufart schreiben = ohne_tmpfile;
-    schreiben.schalter = f.schalter;
     const std::string schreib_wb = (fall / "SCHREIBEN.WBP").string();
     const std::string lese_wb = (fall / "LESEN.WBP").string();
 
     // Once to its end: the new content and how long a run takes.
     const auto anfang = Uhr::now();
-    const Ende ganz = Laufen(fall, schreib_wb, protokolle, schreiben);
+    const Ende ganz = Laufen(fall, schreib_wb, protokolle, ohne_tmpfile, f.schalter);
     const auto dauer = Uhr::now() - anfang;
     ASSERT_EQ(ganz.aus, "fertig 99\n");
     ASSERT_EQ(ganz.fehler, f.meldungen);
@@ -152,7 +150,7 @@ TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
       const bool beim_ersten_zeichen = k % 2 == 1;
       const auto frist =
           Uhr::now() + (beim_ersten_zeichen ? dauer : std::chrono::microseconds(moment(zufall)));
-      const pid_t kind = Lauf_starten(fall, schreib_wb, protokolle, schreiben);
+      const pid_t kind = Lauf_starten(fall, schreib_wb, protokolle, ohne_tmpfile, f.schalter);
       ASSERT_GT(kind, 0);
       while (Uhr::now() < frist) {
         if (!beim_ersten_zeichen) {

@@ -135,8 +135,9 @@ class Dateiidentitaet : public Prozess_Test {
     Bytes_schreiben(ordner / f.datei, f.alt);
     return f;
   }
-  Ende Laufen_in(const fs::path& ordner, const char* wissensbasis, Laufart art = {}) {
-    return Laufen(ordner, (ordner / wissensbasis).string(), protokolle, art);
+  Ende Laufen_in(const fs::path& ordner, const char* wissensbasis, const Laufart& art = {},
+                 const std::vector<std::string>& schalter = {}) {
+    return Laufen(ordner, (ordner / wissensbasis).string(), protokolle, art, schalter);
   }
 };
 
@@ -159,9 +160,8 @@ TEST_F(Dateiidentitaet, AnotherGroupMembersWriteKeepsOwnerGroupModeAndInode) {
     const Identitaet vorher = Identitaet_von(datei);
     const std::set<std::string> eintraege = Eintragsnamen(ordner);
 
-    const Laufart als_anderer{.vorher = Als_Nutzer(Anderer, std::to_string(Gruppe)),
-                        .schalter = f.schalter};
-    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP", als_anderer);
+    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP",
+                             {.vorher = Als_Nutzer(Anderer, std::to_string(Gruppe))}, f.schalter);
     EXPECT_EQ(e.aus, "fertig 99\n");
     EXPECT_EQ(e.fehler, f.meldungen);
     EXPECT_EQ(Identitaet_von(datei), vorher);
@@ -188,9 +188,7 @@ TEST_F(Dateiidentitaet, AHardLinkKeepsShowingTheFile) {
     const Identitaet vorher = Identitaet_von(datei);
     ASSERT_EQ(vorher.links, 2u);
 
-    Laufart art;
-    art.schalter = f.schalter;
-    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP", art);
+    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP", {}, f.schalter);
     EXPECT_EQ(e.aus, "fertig 99\n");
     EXPECT_EQ(e.fehler, f.meldungen);
     EXPECT_EQ(Identitaet_von(datei), vorher);

@@ -89,7 +89,7 @@ TEST_F(Geladene_Wissensbasis, ChangesOfTheFileDuringTheRunDoNotReachIt) {
     EXPECT_TRUE(fs::exists(basis / "marke.txt"));
     f.aendern();
     Bytes_schreiben(basis / "weiter.txt", "");
-    const Ende e = Lauf_abwarten(kind, protokolle);
+    const Ende e = Abwarten(kind, protokolle);
     EXPECT_EQ(e.aus, "ok 99\n");
     EXPECT_EQ(e.fehler, "");
   }
@@ -102,9 +102,9 @@ TEST_F(Geladene_Wissensbasis, AProgramEndsCleanlyWithTheLinesStillLoaded) {
   Bytes_schreiben(wb, Datensaetze(800, "Zeile "));
   // Leaks are not what this looks for, and the leak check needs to trace
   // the process, which some containers refuse.
-  const Ende e = Laufen(basis, wb.string(), protokolle,
-                        {.umgebung = {"ASAN_OPTIONS=detect_leaks=0"}, .programm = GELADEN_BEENDEN});
-  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.fehler;
+  const Ende e = Starten(basis, GELADEN_BEENDEN, {wb.string()}, protokolle,
+                         {.umgebung = {"ASAN_OPTIONS=detect_leaks=0"}});
+  EXPECT_EQ(Status(e), 0) << e.fehler;
   EXPECT_EQ(e.aus, "800\n");
   EXPECT_EQ(e.fehler.find("AddressSanitizer"), std::string::npos) << e.fehler;
 }

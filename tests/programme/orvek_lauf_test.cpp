@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gemeinsam/lauf_prozess.h"
+#include "gemeinsam/readme.h"
 #include "gemeinsam/sqlite_datei.h"
 
 namespace orvek::test {
@@ -103,6 +104,74 @@ TEST_F(Orvek_lauf, WritePastTheFileSizeLimitFailsCleanly) {
   EXPECT_EQ(e.aus, "fertig 99\n");
   EXPECT_EQ(Dateiinhalt(basis / "ziel.bin"), "alter Inhalt");
   EXPECT_EQ(Eintragsnamen(basis), (std::set<std::string>{"KB.WBP", "gross.bin", "ziel.bin"}));
+}
+
+// A run that ends in an error message ends with status 3, whether the
+// structure check or the run reports it; a message after which the run goes
+// on does not count. The usage names the statuses.
+TEST_F(Orvek_lauf, ExitStatusTellsHowTheRunEnded) {
+  Wissensbasis(basis / "gut.wbp", {"J +X . ja"});
+  Wissensbasis(basis / "laufzeitfehler.wbp", {"J +S U +FEHLT"});
+  Wissensbasis(basis / "meldung.wbp", {"J ++N . fehlt.txt", "J ++N 2 +TEXT"});
+  Quelle_schreiben((basis / "ohne_k.wbp").string(),
+                   {"Z ZIEL", "F START (99) . ja", "R ZIEL . fertig", "U START (99) . ja"});
+  const struct {
+    std::string datei;
+    int status;
+    std::string aus, meldung;
+  } faelle[] = {
+      {"gut.wbp", 0, "fertig 99\n", ""},
+      {"meldung.wbp", 0, "fertig 99\n", "Textdatei konnte nicht geladen werden !"},
+      {"laufzeitfehler.wbp", 3, "", "[Fehlermeldung in Zeile: 8] Variable nicht gefunden"},
+      {"ohne_k.wbp", 3, "", "Ihre Wissensbasis ist Fehlerhaft."},
+      {"fehlt.wbp", 1, "", "nicht lesbar"},
+      {"", 2, "", "3, wenn der Lauf mit einer Fehlermeldung endet."},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.datei);
+    const Ende e = Laufen(basis, f.datei, protokolle);
+    EXPECT_EQ(Status(e), f.status) << e.fehler;
+    EXPECT_EQ(e.aus, f.aus);
+    if (f.meldung.empty())
+      EXPECT_EQ(e.fehler, "");
+    else
+      EXPECT_NE(e.fehler.find(f.meldung), std::string::npos) << e.fehler;
+  }
+}
+
+// The README's text route, as it stands there: the lines of its first code
+// block after the editor walk-through go into tiere.txt, its commands run
+// through the shell in a folder whose build/ is this build.
+TEST_F(Orvek_lauf, TheReadmeTextRouteGivesHund99) {
+  std::string abschnitt;
+  std::vector<std::vector<std::string>> bloecke;  // top-level code blocks of the section
+  bool im_block = false;
+  for (const std::string& zeile : Readme_abschnitt("Your first knowledge base")) {
+    abschnitt += zeile + " ";
+    const bool code = zeile.rfind("    ", 0) == 0 && zeile.size() > 4 && zeile[4] != ' ';
+    if (code && !im_block) bloecke.emplace_back();
+    if (code) bloecke.back().push_back(zeile.substr(4));
+    im_block = code || (im_block && zeile.empty());
+  }
+  ASSERT_EQ(bloecke.size(), 2u) << "the text and its commands";
+  ASSERT_NE(abschnitt.find("into `tiere.txt`"), std::string::npos);
+  ASSERT_NE(abschnitt.find("`Hund 99`"), std::string::npos);
+  const std::vector<std::string>& text = bloecke[0];
+  const std::vector<std::string>& befehle = bloecke[1];
+  EXPECT_EQ(text.front(), "Z TIER");
+
+  std::string inhalt;
+  for (const std::string& z : text) inhalt += z + "\n";
+  Bytes_schreiben(basis / "tiere.txt", inhalt);
+  fs::create_directory_symlink(fs::path(ORVEK_LAUF).parent_path(), basis / "build");
+  Ende e;
+  for (const std::string& befehl : befehle) {
+    SCOPED_TRACE(befehl);
+    e = Starten(basis, "/bin/sh", {"-c", befehl}, protokolle);
+    EXPECT_EQ(Status(e), 0) << e.fehler;
+    EXPECT_EQ(e.fehler, "");
+  }
+  EXPECT_EQ(e.aus, "Hund 99\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the printer set-up on the current printer, and a mail text handed through
 // xdg-open to the mail handler.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,6 +137,12 @@ TEST_F(Druckeinrichtung_Test, OrdnerOderLeererNameBehaeltDenVorigenDrucker) {
   }
 }
 
+// The content of a file, "" when there is none.
+std::string Inhalt(const QString& datei) {
+  QFile f(datei);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
 // A mail handler registered for "mailto:" in a private XDG tree; its sink
 // writes the one argument it receives into a file.
 TEST(Desktopdienste, MailtextErreichtDenMailhandlerAlsEinArgument) {
@@ -185,25 +192,145 @@ TEST(Desktopdienste, MailtextErreichtDenMailhandlerAlsEinArgument) {
   m.cc = "chef@firma.de";
   m.text = "Guten Tag,\r\nGr\xFC\xDF" "e";
   const std::string text = cp1252_zu_utf8(Mailtext(m));
-  bool gestartet = false;
+  // Handed over as "H" does, asking for the outcome, and as the mail command
+  // does, without.
+  bool geoeffnet = false;
+  std::string beim_oeffnen, beim_uebergeben;
   {
     qt::Qtplattform plattform;
-    gestartet = plattform::desktop().Dokument_oeffnen(text);
+    geoeffnet = plattform::desktop().Dokument_oeffnen(text);
+    beim_oeffnen = Inhalt(ausgabe);
+    QFile::remove(ausgabe);
+    plattform::desktop().Dokument_uebergeben(text);
   }
   for (int i = 0; i < 200 && !QFileInfo::exists(ausgabe); ++i) QTest::qWait(50);
+  beim_uebergeben = Inhalt(ausgabe);
   for (const auto& [n, w] : vorher) {
     if (w.isEmpty())
       qunsetenv(n.constData());
     else
       qputenv(n.constData(), w);
   }
-  EXPECT_TRUE(gestartet);
-  QFile f(ausgabe);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the mail handler was not started";
-  EXPECT_EQ(f.readAll().toStdString(), text);
+  EXPECT_TRUE(geoeffnet);
+  EXPECT_EQ(beim_oeffnen, text);
+  EXPECT_EQ(beim_uebergeben, text) << "the mail handler was not started";
   EXPECT_EQ(text,
             "mailto:info@m\xC3\xBCller.de?subject=Preis & Leistung #1 50%20&CC=chef@firma.de"
             "&body=Guten Tag,%0A\nGr\xC3\xBC\xC3\x9F" "e");
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for xdg-open, first on the PATH of a program started by the
+// test. It notes each argument, writes what xdg-open writes when it searches
+// in vain, and then ends with status 3 (no program found) or, as a viewer
+// that xdg-open runs in the foreground, keeps running.
+struct Ersatz_xdg_open {
+  QTemporaryDir ordner;
+  QString argumente() const { return ordner.filePath(QStringLiteral("argumente")); }
+  QString prozesse() const { return ordner.filePath(QStringLiteral("prozesse")); }
+
+  explicit Ersatz_xdg_open(bool laeuft_weiter) {
+    QFile f(ordner.filePath(QStringLiteral("xdg-open")));
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QStringLiteral("#!/bin/sh\n"
+                           "printf '%s\\n' \"$1\" >> '%1'\n"
+                           "for p in x-www-browser firefox www-browser links2 lynx w3m; do\n"
+                           "  echo \"/usr/bin/xdg-open: 882: $p: not found\" >&2\n"
+                           "done\n"
+                           "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                           "echo \"xdg-open: noch eine Zeile\"\n")
+                .arg(argumente())
+                .toUtf8());
+    if (laeuft_weiter)
+      f.write(QStringLiteral("echo $$ >> '%1'\nexec sleep 60\n").arg(prozesse()).toUtf8());
+    else
+      f.write("exit 3\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  ~Ersatz_xdg_open() {
+    // The ones still running end with the test.
+    for (const QString& p : Zeilen(prozesse())) ::kill(static_cast<pid_t>(p.toInt()), SIGTERM);
+  }
+  static QStringList Zeilen(const QString& datei) {
+    return QString::fromStdString(Inhalt(datei)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+};
+
+struct Hilfelauf {
+  QStringList meldungen;
+  qint64 hilfe_ms = -1, uebergeben_ms = -1, takte = -1;
+  std::string fehlerausgabe;
+};
+
+// The help command in a program of its own, started beside the help
+// document, with the stand-in first on its PATH.
+Hilfelauf Hilfe_mit(const Ersatz_xdg_open& ersatz) {
+  QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+  umgebung.insert(QStringLiteral("PATH"),
+                  ersatz.ordner.path() + QLatin1Char(':') + umgebung.value(QStringLiteral("PATH")));
+  umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess kind;
+  kind.setProcessEnvironment(umgebung);
+  kind.start(QStringLiteral(HILFE_KIND), {QStringLiteral(ORVEK_PROGRAMM)});
+  Hilfelauf l;
+  EXPECT_TRUE(kind.waitForFinished(20000)) << "the program waited for the handler";
+  EXPECT_EQ(kind.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(kind.exitCode(), 0);
+  l.fehlerausgabe = kind.readAllStandardError().toStdString();
+  for (const QString& z : QString::fromUtf8(kind.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QString wert = z.section(QLatin1Char('='), 1);
+    if (z.startsWith(QStringLiteral("meldung="))) l.meldungen << wert;
+    if (z.startsWith(QStringLiteral("hilfe_ms="))) l.hilfe_ms = wert.toLongLong();
+    if (z.startsWith(QStringLiteral("hilfe_takte="))) l.takte = wert.toLongLong();
+    if (z.startsWith(QStringLiteral("uebergeben_ms="))) l.uebergeben_ms = wert.toLongLong();
+  }
+  return l;
+}
+
+QString Hilfedokument() {
+  return QFileInfo(QStringLiteral(ORVEK_PROGRAMM)).absolutePath() +
+         QStringLiteral("/liesmich.pdf");
+}
+
+}  // namespace
+
+// xdg-open finds no program for the help document (exit status 3): the help
+// command says so, as for a document that cannot be opened; a hand-over that
+// does not ask for the outcome says nothing. xdg-open's lines stay off the
+// terminal.
+TEST(Desktopdienste, HilfeOhnePdfAnzeigeMeldetSich) {
+  const Ersatz_xdg_open ersatz(false);
+  ASSERT_TRUE(ersatz.ordner.isValid());
+  const Hilfelauf l = Hilfe_mit(ersatz);
+  EXPECT_EQ(l.meldungen,
+            QStringList{QStringLiteral("Fehlermeldung: Hilfedatei konnte nicht aufgerufen werden !")});
+  for (int i = 0; i < 200 && Ersatz_xdg_open::Zeilen(ersatz.argumente()).size() < 2; ++i)
+    QTest::qWait(20);
+  EXPECT_EQ(Ersatz_xdg_open::Zeilen(ersatz.argumente()),
+            (QStringList{Hilfedokument(), Hilfedokument()}));
+  EXPECT_EQ(l.fehlerausgabe.find("xdg-open"), std::string::npos) << l.fehlerausgabe;
+}
+
+// A handler that keeps running shows the document (xdg-open without a
+// desktop runs the viewer until it is closed): no message, the window thread
+// goes on while the handler is asked, and nothing waits for its end.
+TEST(Desktopdienste, HilfeMitLaufenderAnzeigeWartetNichtAufSie) {
+  const Ersatz_xdg_open ersatz(true);
+  ASSERT_TRUE(ersatz.ordner.isValid());
+  const Hilfelauf l = Hilfe_mit(ersatz);
+  EXPECT_TRUE(l.meldungen.isEmpty()) << l.meldungen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_GE(l.hilfe_ms, 0);
+  EXPECT_LT(l.hilfe_ms, 10000);
+  EXPECT_GE(l.takte, 10);
+  EXPECT_GE(l.uebergeben_ms, 0);
+  EXPECT_LT(l.uebergeben_ms, 1500);
+  for (int i = 0; i < 200 && Ersatz_xdg_open::Zeilen(ersatz.argumente()).size() < 2; ++i)
+    QTest::qWait(20);
+  EXPECT_EQ(Ersatz_xdg_open::Zeilen(ersatz.argumente()),
+            (QStringList{Hilfedokument(), Hilfedokument()}));
+  EXPECT_EQ(l.fehlerausgabe.find("xdg-open"), std::string::npos) << l.fehlerausgabe;
+}

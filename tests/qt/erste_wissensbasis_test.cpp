@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "consultation/bildschirm.h"
 #include "consultation/qt/tform6.h"
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/readme.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "platform/plattform.h"
 #include "platform/qt/qtext.h"
@@ -61,17 +60,9 @@ struct Anleitungsabschnitt {
 // The section "Your first knowledge base" of the README and the lines of its
 // code block (indented inside the numbered list).
 Anleitungsabschnitt Abschnitt_lesen() {
-  std::ifstream f(fs::path(ORVEK_SOURCE_DIR) / "README.md");
   Anleitungsabschnitt a;
-  std::string zeile;
-  bool drin = false, im_block = false, block_fertig = false;
-  while (std::getline(f, zeile)) {
-    if (zeile.rfind("## ", 0) == 0) {
-      if (drin) break;
-      drin = zeile == "## Your first knowledge base";
-      continue;
-    }
-    if (!drin) continue;
+  bool im_block = false, block_fertig = false;
+  for (const std::string& zeile : test::Readme_abschnitt("Your first knowledge base")) {
     a.text += zeile + "\n";
     const bool eingerueckt = zeile.rfind("       ", 0) == 0 && zeile.size() > 7;
     if (eingerueckt && !block_fertig) {

@@ -348,44 +348,62 @@ TEST_F(MedienTest, Escape_beendet_die_Wiedergabe) {
 
 // Broken and missing files and unknown devices fail at once with a code.
 // A video and a sound write nothing to the terminal: neither the backend's
-// search for a hardware decoder, nor FFmpeg's notes, nor libvdpau's. Played
-// by a program of its own, set up as the programs are, on an X server as on
-// a desktop (libvdpau speaks only where there is a display).
+// search for a hardware decoder, nor FFmpeg's notes, nor libvdpau's; nor,
+// without a sound server, the sound backend's failed connection. Played by a
+// program of its own, set up as the programs are, on an X server as on a
+// desktop (libvdpau speaks only where there is a display).
 TEST_F(MedienTest, Video_und_Ton_schreiben_nichts_aufs_Terminal) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run fehlt";
   const fs::path laufzeit = Neuer_Ordner("orvek_kind");
   fs::permissions(laufzeit, fs::perms::owner_all);
-  QStringList argumente{"-a", "-s", "-screen 0 1280x1024x24", MEDIEN_KIND};
-  for (const auto& [datei, typ] : {std::pair{"film.avi", "avivideo"},
-                                   std::pair{"film.mpg", "mpegvideo"},
-                                   std::pair{"ton.wav", "waveaudio"}}) {
-    argumente << QString::fromStdString("open " + Pfad(datei) + " type " + typ + " alias M")
-              << "play M wait" << "close M";
-  }
+  // A sound client that never starts a server of its own.
+  const fs::path ohne_server = laufzeit / "client.conf";
+  std::ofstream(ohne_server) << "autospawn = no\n";
+  auto befehle = [](std::initializer_list<std::pair<const char*, const char*>> medien) {
+    QStringList b;
+    for (const auto& [datei, typ] : medien)
+      b << QString::fromStdString("open " + Pfad(datei) + " type " + typ + " alias M")
+        << "play M wait" << "close M";
+    return b;
+  };
+  const QStringList mit_ton = befehle({{"film.avi", "avivideo"},
+                                       {"film.mpg", "mpegvideo"},
+                                       {"ton.wav", "waveaudio"}});
   // Standard output and error of a run; `regeln` as QT_LOGGING_RULES.
-  auto lauf = [&](const QString& regeln) {
+  auto lauf = [&](const QStringList& medien, const QString& regeln, bool tonserver) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();  // with PULSE_SERVER
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_LOGGING_RULES",
                              "QT_MESSAGE_PATTERN", "QT_MEDIA_BACKEND"})
       umgebung.remove(QString::fromLatin1(name));
     umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(laufzeit.string()));
     if (!regeln.isEmpty()) umgebung.insert(QStringLiteral("QT_LOGGING_RULES"), regeln);
+    if (!tonserver) {
+      umgebung.remove(QStringLiteral("PULSE_SERVER"));
+      umgebung.insert(QStringLiteral("PULSE_CLIENTCONFIG"),
+                      QString::fromStdString(ohne_server.string()));
+    }
     QProcess kind;
     kind.setProcessEnvironment(umgebung);
-    kind.start(xvfb, argumente);
+    kind.start(xvfb, QStringList{"-a", "-s", "-screen 0 1280x1024x24", MEDIEN_KIND} + medien);
     EXPECT_TRUE(kind.waitForFinished(60000));
     const std::string fehler = kind.readAllStandardError().toStdString();
     EXPECT_EQ(kind.exitCode(), 0) << fehler;
     return std::pair{kind.readAllStandardOutput().toStdString(), fehler};
   };
-  const auto [ausgabe, fehler] = lauf({});
+  const auto [ausgabe, fehler] = lauf(mit_ton, {}, true);
   EXPECT_EQ(ausgabe, "");
   EXPECT_EQ(fehler, "");
   // Qt's messages still reach the terminal while a medium opens: asked for,
   // the backend's own search shows.
-  EXPECT_NE(lauf(QStringLiteral("default.debug=true")).second.find(
-                "Checking HW acceleration for decoder"),
+  EXPECT_NE(lauf(mit_ton, QStringLiteral("default.debug=true"), true)
+                .second.find("Checking HW acceleration for decoder"),
+            std::string::npos);
+  // Without a sound server the video plays without sound.
+  const QStringList ohne_ton = befehle({{"film.avi", "avivideo"}});
+  EXPECT_EQ(lauf(ohne_ton, {}, false), (std::pair<std::string, std::string>{}));
+  EXPECT_NE(lauf(ohne_ton, QStringLiteral("default.warning=true"), false)
+                .second.find("pa_context_connect"),
             std::string::npos);
   fs::remove_all(laufzeit);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -105,6 +107,25 @@ TEST_F(Shell_Qt, Hauptfenster_Neu_Oeffnen_Schliessen) {
   sp.Antwort_fuer("Best\xE4tigung", plattform::ID_YES);
   fenster.close();
   EXPECT_FALSE(fenster.isVisible());
+  EXPECT_FALSE(Programmdatei.offen());
+}
+
+// The Neu dialog the user sees starts in the program's folder, not in the
+// folder the program was started from (this process's lies elsewhere).
+TEST_F(Shell_Qt, Neu_Dialog_beginnt_im_Programmordner) {
+  ASSERT_NE(fs::current_path(), ordner);
+  qt::Qtplattform plattform;
+  qt::TForm1 fenster(programm, false);
+  fenster.Starten();
+  QString gezeigt;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    gezeigt = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  fenster.Neu->trigger();
+  EXPECT_EQ(gezeigt.toStdString(), ordner.string());
   EXPECT_FALSE(Programmdatei.offen());
 }
 
@@ -282,6 +303,69 @@ TEST_F(Shell_Qt, Fenster_ohne_Randsymbole) {
   }
   Programmdatei.schliessen();
   Editor_zuruecksetzen();
+}
+
+// Message and input boxes keep only the close button: they ask for moving
+// and closing (Qt adds the window menu to a close button), and take the
+// toolbar window type once shown, on which openbox draws neither minimise
+// nor maximise button and refuses to minimise.
+void Nur_Schliessknopf_pruefen(QWidget& box, const std::string& name) {
+  const Qt::WindowFlags andere = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                 Qt::WindowContextHelpButtonHint | Qt::FramelessWindowHint;
+  EXPECT_EQ(box.windowType(), Qt::Dialog) << name;
+  EXPECT_TRUE(box.windowFlags().testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint))
+      << name;
+  EXPECT_FALSE(box.windowFlags() & andere) << name;
+  EXPECT_EQ(box.windowModality(), Qt::ApplicationModal) << name;
+  box.show();
+  EXPECT_TRUE(box.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar)) << name;
+  // Minimised all the same (by a window manager that honours no hint), it
+  // comes back: its modal loop blocks every other window.
+  box.setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(box.isMinimized()) << name;
+  QTest::qWait(50);
+  EXPECT_FALSE(box.isMinimized()) << name;
+  EXPECT_TRUE(box.isVisible()) << name;
+  box.hide();
+}
+
+TEST(Qtplattform, Meldungen_nur_mit_Schliessknopf) {
+  const struct {
+    const char* name;
+    unsigned flags;
+  } arten[] = {
+      {"Warnung", plattform::Warnbox},
+      {"Frage", plattform::Fragebox},
+      {"Information", plattform::Infobox},
+      {"Nachricht", plattform::MB_OK},
+      {"Frage ohne Symbol", plattform::MB_YESNO | plattform::MB_ICONQUESTION},
+      {"OK und Abbrechen", plattform::MB_OKCANCEL | plattform::MB_ICONHAND},
+  };
+  for (const auto& a : arten) {
+    auto box = qt::Meldungsbox_erstellen("Ihre Programmzeile ist Fehlerhaft", "Fehlermeldung",
+                                         a.flags);
+    Nur_Schliessknopf_pruefen(*box, a.name);
+  }
+  auto suche = qt::Eingabedialog_erstellen("Suchen", "Bitte Suchtext eingeben", "");
+  Nur_Schliessknopf_pruefen(*suche, "Suchen");
+
+  // The box the service shows is one of them, and its close button answers
+  // a question with "Nein".
+  qt::Qtplattform plattform;
+  bool werkzeugleiste = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    werkzeugleiste = box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar) &&
+                     box->windowFlags().testFlag(Qt::WindowCloseButtonHint) &&
+                     !box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+    box->close();
+  });
+  EXPECT_EQ(plattform::dialoge().Meldung("Bitte w\xE4hlen Sie aus", "Programm beenden ?",
+                                         plattform::Fragebox),
+            plattform::ID_NO);
+  EXPECT_TRUE(werkzeugleiste);
 }
 
 TEST(Qtplattform, Meldungen_auf_Deutsch_und_anwendungsmodal) {

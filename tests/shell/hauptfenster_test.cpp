@@ -220,6 +220,12 @@ TEST_F(Hauptfenster_Test, Neu_lehnt_vergebene_Namen_und_falsche_Endungen_ab) {
     EXPECT_EQ(Meldungstext(sp), f.meldung);
     EXPECT_EQ(sp.piepse, piepse + 1);
   }
+  // The first dialog starts in the program's folder, whatever the current
+  // folder; the next ones where the last name was chosen.
+  ASSERT_EQ(sp.speichern_dialoge.size(), 3u);
+  EXPECT_EQ(sp.speichern_dialoge[0].ordner, (ordner / "bin").string() + "/");
+  EXPECT_EQ(sp.speichern_dialoge[1].ordner, (ordner / "daten").string());
+  EXPECT_EQ(sp.speichern_dialoge[2].ordner, (ordner / "daten").string());
   EXPECT_EQ(fs::file_size(alt), 168u);  // untouched
   EXPECT_FALSE(fs::exists(ordner / "daten" / "neu.wbb"));
   EXPECT_EQ(ansicht.titel, Titel_text(""));

@@ -40,6 +40,16 @@ extern "C" ssize_t copy_file_range(int ein, loff_t* ein_ab, int aus, loff_t* aus
   }
   return ::syscall(SYS_copy_file_range, ein, ein_ab, aus, aus_ab, n, flags);
 }
+// umask() changes the whole process's mask, which other threads may be
+// creating files under: counted, so that a test sees nobody calls it.
+namespace {
+int umask_aufrufe = 0;
+}  // namespace
+
+extern "C" mode_t umask(mode_t maske) {
+  ++umask_aufrufe;
+  return static_cast<mode_t>(::syscall(SYS_umask, maske));
+}
 using test::Bytes_schreiben;
 using test::Dateiinhalt;
 using test::Eintraege;
@@ -105,6 +115,26 @@ TEST_F(Ersatzdatei_Test, Folgt_einem_Verweis_und_legt_neue_Dateien_an) {
   ASSERT_EQ(n.abschliessen(), 0);
   EXPECT_TRUE(fs::is_regular_file(ordner / "neu.wbp"));
   EXPECT_EQ(fs::file_size(ordner / "neu.wbp"), 0u);
+}
+
+// A new file takes 0666 less the process's mask, and nothing changes the
+// mask meanwhile, not even for a moment.
+TEST_F(Ersatzdatei_Test, Neue_Dateien_ohne_Griff_an_die_Maske) {
+  const mode_t alt = static_cast<mode_t>(::syscall(SYS_umask, 027));
+  umask_aufrufe = 0;
+  for (const char* name : {"a.wbp", "b.wbp"}) {
+    Ersatzdatei e;
+    ASSERT_EQ(std::string(name) == "a.wbp" ? e.beginnen((ordner / name).string())
+                                           : e.neu_beginnen((ordner / name).string()),
+              0);
+    ASSERT_EQ(std::string(name) == "a.wbp" ? e.abschliessen() : e.abschliessen_ohne_ersetzen(),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::stat((ordner / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+  }
+  ::syscall(SYS_umask, alt);
+  EXPECT_EQ(umask_aufrufe, 0);
 }
 
 // A new file takes only a free name: one that shows up while it is written

@@ -95,6 +95,21 @@ class Stummer_Fehlerkanal {
   QtMessageHandler vorher_ = nullptr;
 };
 
+// Qt's messages without a category: the backend's debug notes are off.
+// QT_LOGGING_RULES takes precedence and can turn them back on.
+const QString Meldungsregeln = QStringLiteral("default.debug=false");
+
+// Whether there is a sound device. The first query connects to the sound
+// server; without one Qt's sound backend warns once per process that it
+// could not connect. Warnings without a category are off meanwhile; the
+// missing device reaches the user as the command's error code.
+bool Tonausgang_vorhanden() {
+  QLoggingCategory::setFilterRules(Meldungsregeln + QStringLiteral("\ndefault.warning=false"));
+  const bool vorhanden = !QMediaDevices::audioOutputs().isEmpty();
+  QLoggingCategory::setFilterRules(Meldungsregeln);
+  return vorhanden;
+}
+
 // ---- words of a command ----
 
 struct Wort {
@@ -351,7 +366,7 @@ int Qtmedien::Oeffnen(const std::string& rest) {
   if (!Datei_vorhanden(nativ)) return MCIERR_FILE_NOT_FOUND;
   const QString pfad = QString::fromStdString(nativ);
   const bool video = typ != "WAVEAUDIO";
-  const bool ton = !QMediaDevices::audioOutputs().isEmpty();
+  const bool ton = Tonausgang_vorhanden();
   if (!video && !ton) return MCIERR_HARDWARE;
 
   auto g = std::make_unique<Geraet>();
@@ -455,7 +470,7 @@ void Medienbackend_festlegen() {
   // decoder to the terminal (Qt debug messages without a category) and
   // FFmpeg adds its own notes. A medium that fails reaches the user as the
   // command's error code. QT_LOGGING_RULES can turn Qt's part back on.
-  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  QLoggingCategory::setFilterRules(Meldungsregeln);
   av_log_set_level(AV_LOG_FATAL);
 }
 

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/qt/qtext.h"
 #include "platform/qt/randsymbole.h"
 #include "platform/qt/vektorregister.h"
+#include "store/dateischutz.h"
 
 namespace orvek::qt {
 
@@ -26,9 +28,18 @@ using namespace plattform;
 Qtplattform::Qtplattform() {
   dienste() = Dienste{this, this, this, this, this, this, this, this,
                       this, &drucker_, this, &Sqlite_datenbank(), &medien_, this};
+  // While a file's lock is waited for, the windows keep painting; their
+  // input waits. A run sets a hook of its own that also takes its abort.
+  Sperrwarten_setzen([] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+  });
 }
 
-Qtplattform::~Qtplattform() { Standarddienste(); }
+Qtplattform::~Qtplattform() {
+  Sperrwarten_setzen({});
+  Standarddienste();
+}
 
 namespace {
 
@@ -71,63 +82,72 @@ void Breite_fuer_Titel(QMessageBox& box) {
                   raster->rowCount(), 0, 1, raster->columnCount());
 }
 
-int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
-  QMessageBox box;
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setWindowTitle(zu_qstring(titel));
+std::unique_ptr<QMessageBox> Meldungsbox_erstellen(const std::string& text,
+                                                  const std::string& titel, unsigned flags) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setWindowModality(Qt::ApplicationModal);
+  // After the modality, which gives a message box plain dialog flags again.
+  Nur_Schliessknopf(box.get());
+  box->setWindowTitle(zu_qstring(titel));
   // Text from a knowledge base or a user: never read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.setText(Meldungstext(text));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(Meldungstext(text));
   switch (flags & 0xF0) {
     case MB_ICONHAND:
-      box.setIcon(QMessageBox::Critical);
+      box->setIcon(QMessageBox::Critical);
       break;
     case MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
+      box->setIcon(QMessageBox::Question);
       break;
     case MB_ICONEXCLAMATION:
-      box.setIcon(QMessageBox::Warning);
+      box->setIcon(QMessageBox::Warning);
       break;
     case MB_ICONASTERISK:
-      box.setIcon(QMessageBox::Information);
+      box->setIcon(QMessageBox::Information);
       break;
     default:
-      box.setIcon(QMessageBox::NoIcon);
+      box->setIcon(QMessageBox::NoIcon);
       break;
   }
-  QPushButton* ja = nullptr;
-  QPushButton* nein = nullptr;
-  QPushButton* ok = nullptr;
-  QPushButton* abbrechen = nullptr;
   switch (flags & 0xF) {
-    case MB_YESNO:
-      ja = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-      nein = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-      box.setDefaultButton(ja);
-      box.setEscapeButton(nein);
+    case MB_YESNO: {
+      auto* ja = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+      box->setEscapeButton(box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole));
+      box->setDefaultButton(ja);
       break;
-    case MB_OKCANCEL:
-      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-      abbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-      box.setDefaultButton(ok);
-      box.setEscapeButton(abbrechen);
+    }
+    case MB_OKCANCEL: {
+      auto* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      box->setEscapeButton(box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
+      box->setDefaultButton(ok);
       break;
-    default:
-      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-      box.setDefaultButton(ok);
-      box.setEscapeButton(ok);
+    }
+    default: {
+      auto* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      box->setDefaultButton(ok);
+      box->setEscapeButton(ok);
       break;
+    }
   }
+  Breite_fuer_Titel(*box);
+  return box;
+}
+
+int Qtplattform::Meldung(const std::string& text, const std::string& titel, unsigned flags) {
+  auto box = Meldungsbox_erstellen(text, titel, flags);
   // A message box shows the arrow, whatever cursor the run has set.
   const bool zeiger = QApplication::overrideCursor() != nullptr;
   if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
-  Breite_fuer_Titel(box);
-  box.exec();
+  box->exec();
   if (zeiger) QApplication::restoreOverrideCursor();
-  auto* geklickt = box.clickedButton();
-  if (ja || nein) return geklickt == ja ? ID_YES : ID_NO;
-  if (abbrechen && geklickt == abbrechen) return ID_CANCEL;
-  return ID_OK;
+  // The close button answers as the escape button.
+  auto* geklickt = box->clickedButton();
+  switch (geklickt ? box->buttonRole(geklickt) : QMessageBox::InvalidRole) {
+    case QMessageBox::YesRole: return ID_YES;
+    case QMessageBox::NoRole: return ID_NO;
+    case QMessageBox::RejectRole: return ID_CANCEL;
+    default: return (flags & 0xF) == MB_YESNO ? ID_NO : ID_OK;
+  }
 }
 
 uint64_t Qtplattform::Ticks() {
@@ -241,11 +261,52 @@ std::string Qtplattform::Speichern(const Dateiauswahl& auswahl) {
   return Dateidialog(auswahl, true);
 }
 
-bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
-  // One argument, no shell: names with blanks or "&" reach the handler as
-  // they are.
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(ziel)});
+namespace {
+
+// xdg-open's search for a program takes a fraction of a second. A handler
+// still running after this shows the target: without a desktop of its own
+// xdg-open runs the viewer in the foreground until the viewer is closed.
+constexpr int Handler_frist_ms = 2000;
+
+// xdg-open on the target: one argument, no shell, so that names with blanks
+// or "&" reach it as they are. Its search writes a line for every program it
+// does not find; none of that reaches the terminal.
+std::unique_ptr<QProcess> Handler(const std::string& ziel) {
+  auto p = std::make_unique<QProcess>();
+  p->setProgram(QStringLiteral("xdg-open"));
+  p->setArguments({QString::fromStdString(ziel)});
+  p->setStandardInputFile(QProcess::nullDevice());
+  p->setStandardOutputFile(QProcess::nullDevice());
+  p->setStandardErrorFile(QProcess::nullDevice());
+  return p;
 }
+
+}  // namespace
+
+bool Qtplattform::Dokument_oeffnen(const std::string& ziel) {
+  auto handler = Handler(ziel);
+  handler->start();
+  if (!handler->waitForStarted()) return false;
+  // Waits for the handler's verdict with the windows painted and timers
+  // running; input waits until the verdict is in.
+  QEventLoop schleife;
+  QTimer frist;
+  frist.setSingleShot(true);
+  QObject::connect(&frist, &QTimer::timeout, &schleife, &QEventLoop::quit);
+  QObject::connect(handler.get(), &QProcess::finished, &schleife, &QEventLoop::quit);
+  frist.start(Handler_frist_ms);
+  if (handler->state() != QProcess::NotRunning) schleife.exec(QEventLoop::ExcludeUserInputEvents);
+  if (handler->state() == QProcess::NotRunning)
+    return handler->exitStatus() == QProcess::NormalExit && handler->exitCode() == 0;
+  // Still running: it shows the target. It is let go of when it ends, and
+  // left running when the program ends first.
+  QProcess* laeuft = handler.release();
+  QObject::disconnect(laeuft, nullptr, &schleife, nullptr);
+  QObject::connect(laeuft, &QProcess::finished, laeuft, &QObject::deleteLater);
+  return true;
+}
+
+void Qtplattform::Dokument_uebergeben(const std::string& ziel) { Handler(ziel)->startDetached(); }
 
 bool Qtplattform::Programm_starten(const std::string& programm,
                                   const std::vector<std::string>& argumente,
@@ -272,6 +333,7 @@ std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
                                                       const std::string& vorgabe) {
   auto dialog = std::make_unique<QInputDialog>();
   dialog->setWindowModality(Qt::ApplicationModal);
+  Nur_Schliessknopf(dialog.get());
   dialog->setInputMode(QInputDialog::TextInput);
   dialog->setWindowTitle(zu_qstring(titel));
   dialog->setLabelText(zu_qstring(aufforderung));

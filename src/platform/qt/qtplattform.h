@@ -1,7 +1,8 @@
 #pragma once
 // The desktop services on Qt/Linux: message boxes with German buttons,
 // application-modal and without owner; the beep; the hourglass and arrow
-// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open;
+// cursors; the message pump; the clock; Qt's own file dialogs; xdg-open
+// (its outcome learnt without waiting for a viewer it keeps running);
 // the clipboard; programs started directly; the current printer and its
 // set-up; video and sound (Qtmedien); the input box.
 #include <QFileDialog>
@@ -46,6 +47,7 @@ class Qtplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  void Dokument_uebergeben(const std::string& ziel) override;
   std::string Text() override;
   void Text_setzen(const std::string& text) override;
   bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,
@@ -61,7 +63,14 @@ class Qtplattform : public plattform::Dialoge,
   Qtmedien medien_;
 };
 
-// The input box as the service shows it (Qt's input dialog, German buttons).
+// The message box as the service shows it for the flags (MB_* icon and
+// buttons): German buttons, plain text, application-modal, no owner, the
+// close button as its only border icon, wide enough for its caption.
+std::unique_ptr<QMessageBox> Meldungsbox_erstellen(const std::string& text,
+                                                  const std::string& titel, unsigned flags);
+
+// The input box as the service shows it (Qt's input dialog, German buttons,
+// the close button as its only border icon).
 std::unique_ptr<QInputDialog> Eingabedialog_erstellen(const std::string& titel,
                                                       const std::string& aufforderung,
                                                       const std::string& vorgabe);

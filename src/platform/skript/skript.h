@@ -73,7 +73,8 @@ class Skriptplattform : public plattform::Dialoge,
   // left); every dialog shown is recorded.
   std::deque<std::string> dateiantworten;
   std::vector<plattform::Dateiauswahl> oeffnen_dialoge, speichern_dialoge;
-  // Desktop: every target handed over, and the result reported.
+  // Desktop: every target handed over, whether its outcome was asked for or
+  // not, and the result reported to those that ask.
   std::vector<std::string> geoeffnet;
   bool desktop_ergebnis = true;
   // The clipboard's text, read and written by the clipboard service.
@@ -115,6 +116,7 @@ class Skriptplattform : public plattform::Dialoge,
   std::string Oeffnen(const plattform::Dateiauswahl& auswahl) override;
   std::string Speichern(const plattform::Dateiauswahl& auswahl) override;
   bool Dokument_oeffnen(const std::string& ziel) override;
+  void Dokument_uebergeben(const std::string& ziel) override { geoeffnet.push_back(ziel); }
   std::string Text() override { return zwischenablage_text; }
   void Text_setzen(const std::string& text) override { zwischenablage_text = text; }
   bool Programm_starten(const std::string& programm, const std::vector<std::string>& argumente,

@@ -77,7 +77,8 @@ bool TAboutBox::eventFilter(QObject* objekt, QEvent* e) {
 }
 
 void TAboutBox::InternetadresseClick() {
-  plattform::desktop().Dokument_oeffnen(Internetadresse->text().toStdString());
+  // The result is not examined.
+  plattform::desktop().Dokument_uebergeben(Internetadresse->text().toStdString());
 }
 
 }  // namespace orvek::qt

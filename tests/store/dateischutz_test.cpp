@@ -1,0 +1,518 @@
+// Locks and the rollback journal of a file. A killed writer is a forked
+// child that ends in the middle of its change without finishing it; the
+// next program to take a lock is this process (or another child).
+#include "store/dateischutz.h"
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/wissensbasisdatei.h"
+#include "store/ersatzdatei.h"
+#include "store/satzdatei.h"
+
+using namespace orvek;
+namespace fs = std::filesystem;
+using test::Bytes_schreiben;
+using test::Dateiinhalt;
+using test::Eintragsnamen;
+
+namespace {
+
+// Runs `schritt` in a child and returns its exit code (-1 for a signal).
+int Im_Kind(const std::function<int()>& schritt) {
+  const pid_t kind = ::fork();
+  if (kind == 0) ::_exit(schritt());
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A child that holds an exclusive flock on `pfad` until the returned pipe's
+// write end is closed (or `sekunden` pass).
+struct Halter {
+  pid_t kind = -1;
+  int ende = -1;
+  ~Halter() { loslassen(); }
+  void loslassen() {
+    if (ende >= 0) ::close(ende);
+    ende = -1;
+    if (kind > 0) ::waitpid(kind, nullptr, 0);
+    kind = -1;
+  }
+};
+void Halten(Halter& h, const std::string& pfad, int art = LOCK_EX) {
+  int bereit[2], ende[2];
+  ASSERT_EQ(::pipe(bereit), 0);
+  ASSERT_EQ(::pipe(ende), 0);
+  h.kind = ::fork();
+  if (h.kind == 0) {
+    ::close(bereit[0]);
+    ::close(ende[1]);
+    const int fd = ::open(pfad.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, art) != 0) ::_exit(1);
+    (void)::write(bereit[1], "x", 1);
+    char c;
+    (void)::read(ende[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(bereit[1]);
+  ::close(ende[0]);
+  char c;
+  ASSERT_EQ(::read(bereit[0], &c, 1), 1);
+  ::close(bereit[0]);
+  h.ende = ende[1];
+}
+
+std::vector<std::string> Zeilen(int n, const std::string& praefix = "K ") {
+  std::vector<std::string> z;
+  for (int i = 0; i < n; ++i) z.push_back(praefix + std::to_string(i));
+  return z;
+}
+
+class Dateischutz_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ordner = test::Neuer_Ordner("orvek_schutz");
+    datei = ordner / "D.WBP";
+    test::Datei_schreiben(datei.string(), Zeilen(1000));
+    alt = Dateiinhalt(datei);
+    Sperrfrist_ms = Sperrfrist_Vorgabe_ms;
+  }
+  void TearDown() override {
+    Sperrfrist_ms = Sperrfrist_Vorgabe_ms;
+    Sperrwarten_setzen({});
+    fs::remove_all(ordner);
+  }
+  // A writer that makes the change `schritte` and dies before finishing it.
+  void Abgebrochen(const std::function<int(Satzdatei&)>& schritte) {
+    const int r = Im_Kind([&] {
+      Satzdatei d;
+      if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+      if (d.aenderung_beginnen() != 0) return 11;
+      if (schritte(d) != 0) return 12;
+      ::_exit(0);  // with the change open
+    });
+    ASSERT_EQ(r, 0);
+  }
+  // The next program: opens the file for reading and counts its records.
+  int64_t Lesen(Satzdatei::Modus modus = Satzdatei::Modus::Lesen) {
+    Satzdatei d;
+    EXPECT_EQ(d.oeffnen(datei.string(), modus), 0);
+    int64_t n = -1;
+    EXPECT_EQ(d.anzahl(n), 0);
+    return n;
+  }
+  fs::path ordner, datei;
+  std::string alt;
+};
+
+}  // namespace
+
+// Whatever a change had done when its writer died, the next lock plays the
+// journal back: the old file, the same inode, nothing beside it.
+TEST_F(Dateischutz_Test, Ein_abgebrochener_Schreiber_hinterlaesst_die_alte_Datei) {
+  struct Fall {
+    const char* titel;
+    std::function<int(Satzdatei&)> schritte;
+  };
+  const Fall faelle[] = {
+      {"ueberschrieben", [](Satzdatei& d) { return d.schreiben(3, "neu"); }},
+      {"angehaengt", [](Satzdatei& d) { return d.anhaengen({"a", "b", "c"}); }},
+      {"gekuerzt", [](Satzdatei& d) { return d.kuerzen(10); }},
+      {"eingefuegt", [](Satzdatei& d) { return d.einfuegen(1, "vorn"); }},
+      {"verschoben", [](Satzdatei& d) { return d.verschieben(500, 500, 0); }},
+      {"gekuerzt und wieder verlaengert",
+       [](Satzdatei& d) {
+         if (int r = d.kuerzen(2)) return r;
+         return d.anhaengen({"x", "y"});
+       }},
+      {"nur das Journal", [](Satzdatei& d) { return d.vormerken(0, 84); }},
+  };
+  struct stat vorher {};
+  ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    Abgebrochen(f.schritte);
+    EXPECT_TRUE(fs::exists(Journalname(datei.string())));
+    EXPECT_EQ(Lesen(), 1000);
+    EXPECT_TRUE(Dateiinhalt(datei) == alt);
+    EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+    struct stat nachher {};
+    ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+  }
+}
+
+// A finished change is the new file with nothing beside it; one that fails
+// in this process (here: the size limit) rolls back at once.
+TEST_F(Dateischutz_Test, Abgeschlossen_neu_verworfen_alt) {
+  {
+    Satzdatei d;
+    ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+    Dateiaenderung a(d);
+    ASSERT_EQ(a.fehler(), 0);
+    ASSERT_EQ(d.einfuegen(0, "vorn"), 0);
+    ASSERT_EQ(d.kuerzen(500), 0);
+    EXPECT_TRUE(fs::exists(Journalname(datei.string())));
+    ASSERT_EQ(a.abschliessen(), 0);
+  }
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+  EXPECT_EQ(Lesen(), 500);
+  const std::string neu = Dateiinhalt(datei);
+  const int r = Im_Kind([&] {
+    struct rlimit grenze {
+      static_cast<rlim_t>(neu.size() + 100), static_cast<rlim_t>(neu.size() + 100)
+    };
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &grenze);
+    Satzdatei d;
+    if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    return Als_Aenderung(d, [&] {
+             if (int e = d.schreiben(0, "zuerst")) return e;
+             return d.anhaengen(Zeilen(5));
+           }) == EA_SCHREIBFEHLER
+               ? 0
+               : 11;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_TRUE(Dateiinhalt(datei) == neu);
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+}
+
+// A journal is on the disk before the file changes there, so a part of it
+// that its writer did not finish belongs to no change yet: a head or a
+// section cut short is passed over, the sections before it are played back.
+TEST_F(Dateischutz_Test, Ein_unvollstaendiges_Journal_gilt_bis_zu_seinem_letzten_ganzen_Abschnitt) {
+  const std::string journal = Journalname(datei.string());
+  // Record 0 changed under the first section; the second section (records
+  // 100..199) was being written when its writer died.
+  Abgebrochen([](Satzdatei& d) {
+    if (int r = d.schreiben(0, "geaendert")) return r;
+    return d.vormerken(100 * 84, 200 * 84);
+  });
+  const std::string ganz = Dateiinhalt(journal);
+  const size_t erster = 24 + 24 + 84;  // head, first section
+  ASSERT_EQ(ganz.size(), erster + 24 + 100 * 84);
+  for (const size_t laenge : {erster + 30, erster + 24 + 5000, ganz.size() - 1}) {
+    SCOPED_TRACE(laenge);
+    Bytes_schreiben(journal, ganz.substr(0, laenge));
+    EXPECT_EQ(Lesen(), 1000);
+    EXPECT_TRUE(Dateiinhalt(datei) == alt);
+    EXPECT_FALSE(fs::exists(journal));
+    test::Datei_schreiben(datei.string(), Zeilen(1000));
+    Satzdatei d;
+    ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+    ASSERT_EQ(d.schreiben(0, "geaendert"), 0);  // as the writer left it
+  }
+  // A head cut short (or not the journal's): nothing changed yet; it goes.
+  for (const std::string& kopf : {ganz.substr(0, 10), std::string(24, 'x')}) {
+    Bytes_schreiben(journal, kopf);
+    EXPECT_EQ(Lesen(), 1000);
+    EXPECT_FALSE(fs::exists(journal));
+  }
+  // A section whose bytes were spoilt counts as unfinished.
+  std::string verdorben = ganz;
+  verdorben[erster - 10] ^= 1;
+  Bytes_schreiben(journal, verdorben);
+  test::Datei_schreiben(datei.string(), Zeilen(1000));
+  EXPECT_EQ(Lesen(), 1000);
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+}
+
+// A reader that opened the file for reading plays the journal back through
+// a descriptor of its own; one that may not write the file cannot, and then
+// reads nothing rather than half a change.
+TEST_F(Dateischutz_Test, Ein_Leser_ohne_Schreibrecht_liest_keine_halbe_Aenderung) {
+  Abgebrochen([](Satzdatei& d) { return d.einfuegen(0, "halb"); });
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(ordner.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(datei.c_str(), 0644), 0);
+    const int r = Im_Kind([&] {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 10;
+      Satzdatei d;
+      if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) != 0) return 11;
+      int64_t n = 0;
+      return d.anzahl(n) == EA_ZUGRIFF_VERWEIGERT ? 0 : 12;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(fs::exists(Journalname(datei.string())));
+  }
+  EXPECT_EQ(Lesen(Satzdatei::Modus::Lesen), 1000);
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+  EXPECT_FALSE(fs::exists(Journalname(datei.string())));
+}
+
+// The journal carries the file's group and mode: another member of the
+// group can play back what a killed writer left.
+TEST_F(Dateischutz_Test, Das_Journal_eines_Gruppenmitglieds_spielt_ein_anderes_zurueck) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chown(ordner.c_str(), 0, 5000), 0);
+  ASSERT_EQ(::chmod(ordner.c_str(), 0770), 0);
+  ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
+  ASSERT_EQ(::chmod(datei.c_str(), 0660), 0);
+  auto als = [&](uid_t uid, const std::function<int()>& schritt) {
+    return Im_Kind([&] {
+      const gid_t gruppe = 5000;
+      if (::setgroups(1, &gruppe) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 20;
+      return schritt();
+    });
+  };
+  EXPECT_EQ(als(2222,
+                [&] {
+                  Satzdatei d;
+                  if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0 ||
+                      d.aenderung_beginnen() != 0 || d.einfuegen(0, "halb") != 0)
+                    return 1;
+                  ::_exit(0);  // with the change open
+                }),
+            0);
+  struct stat j {};
+  ASSERT_EQ(::stat(Journalname(datei.string()).c_str(), &j), 0);
+  EXPECT_EQ(j.st_gid, 5000u);
+  EXPECT_EQ(j.st_mode & 0777, 0660u);
+  EXPECT_EQ(als(1111,
+                [&] {
+                  Satzdatei d;
+                  int64_t n = 0;
+                  return d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) == 0 &&
+                                 d.anzahl(n) == 0 && n == 1000
+                             ? 0
+                             : 1;
+                }),
+            0);
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+  struct stat st {};
+  ASSERT_EQ(::stat(datei.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1111u);
+  EXPECT_EQ(st.st_gid, 5000u);
+}
+
+// A lock held by another program is waited for, at most Sperrfrist_ms; the
+// hook runs meanwhile and can end the wait. Either way the access fails and
+// nothing changes.
+TEST_F(Dateischutz_Test, Auf_eine_Sperre_wird_begrenzt_gewartet) {
+  Halter h;
+  Halten(h, datei.string());
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+  Sperrfrist_ms = 300;
+  int aufrufe = 0;
+  Sperrwarten_setzen([&] {
+    ++aufrufe;
+    return true;
+  });
+  int64_t n = 0;
+  EXPECT_EQ(d.anzahl(n), EA_GESPERRT);
+  EXPECT_EQ(Saetze_aendern(d, {{0, 0, {"neu"}}}), EA_GESPERRT);
+  EXPECT_GT(aufrufe, 2);
+  // The hook ends a long wait at once.
+  Sperrfrist_ms = 600000;
+  aufrufe = 0;
+  Sperrwarten_setzen([&] { return ++aufrufe < 3; });
+  EXPECT_EQ(d.sperren(Sperrart::Lesen), EA_GESPERRT);
+  EXPECT_EQ(aufrufe, 3);
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+  // Freed during the wait, it is taken.
+  aufrufe = 0;
+  Sperrwarten_setzen([&] {
+    if (++aufrufe == 5) h.loslassen();
+    return true;
+  });
+  EXPECT_EQ(Saetze_aendern(d, {{0, 0, {"neu"}}}), 0);
+  EXPECT_EQ(d.lesen_pruefen(0), "neu");
+  // A reader waits for a writer but not for another reader.
+  Halten(h, datei.string(), LOCK_SH);
+  Sperrfrist_ms = 0;
+  EXPECT_EQ(d.anzahl(n), 0);
+  EXPECT_EQ(d.aenderung_beginnen(), EA_GESPERRT);
+}
+
+// Locks nest; a held read lock is not raised to a write lock.
+TEST_F(Dateischutz_Test, Sperren_verschachteln_sich) {
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+  {
+    Dateisperre lesen(d, Sperrart::Lesen);
+    ASSERT_EQ(lesen.fehler(), 0);
+    EXPECT_EQ(d.aenderung_beginnen(), EA_UNGUELTIG);
+    Dateisperre noch(d, Sperrart::Lesen);
+    EXPECT_EQ(noch.fehler(), 0);
+  }
+  EXPECT_EQ(d.gesperrt(), Sperrart::Keine);
+  {
+    Dateiaenderung aussen(d);
+    ASSERT_EQ(aussen.fehler(), 0);
+    ASSERT_EQ(d.schreiben(0, "aussen"), 0);
+    {
+      // A failed inner change rolls back everything; the outer one fails.
+      Dateiaenderung innen(d);
+      ASSERT_EQ(innen.fehler(), 0);
+      ASSERT_EQ(d.schreiben(1, "innen"), 0);
+      EXPECT_EQ(innen.abschliessen(EA_SCHREIBFEHLER), EA_SCHREIBFEHLER);
+    }
+    EXPECT_NE(d.schreiben(2, "danach"), 0);
+    EXPECT_NE(aussen.abschliessen(), 0);
+  }
+  EXPECT_EQ(d.gesperrt(), Sperrart::Keine);
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+}
+
+// Another program put a new file under the name (or took the name away):
+// the next access works on the file that has the name now, or fails, and
+// never on the file that lost it.
+TEST_F(Dateischutz_Test, Die_Datei_unter_dem_Namen_gilt) {
+  Satzdatei d;
+  ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
+  const fs::path anders = ordner / "anders.wbp";
+  test::Datei_schreiben(anders.string(), Zeilen(7, "N "));
+  fs::rename(anders, datei);
+  EXPECT_EQ(Saetze_aendern(d, {{7, 0, {"dazu"}}}), 0);
+  EXPECT_EQ(test::Dateiinhalt(datei).size(), 8u * 84);
+  EXPECT_EQ(d.lesen_pruefen(0), "N 0");
+  fs::remove(datei);
+  int64_t n = 0;
+  EXPECT_EQ(d.anzahl(n), EA_DATEI_FEHLT);
+  EXPECT_EQ(Saetze_aendern(d, {{0, 0, {"weg"}}}), EA_DATEI_FEHLT);
+  EXPECT_FALSE(fs::exists(datei));
+}
+
+// ".NAME-neu" that nobody holds is what a killed writer left: the next lock
+// of NAME removes it. One that a writer holds stays.
+TEST_F(Dateischutz_Test, Ein_Ersatzrest_geht_beim_naechsten_Zugriff) {
+  const std::string rest = Ersatzname(datei.string());
+  EXPECT_EQ(fs::path(rest).filename(), ".D.WBP-neu");
+  Bytes_schreiben(rest, "halb");
+  Halter h;
+  Halten(h, rest);
+  EXPECT_EQ(Lesen(), 1000);
+  EXPECT_TRUE(fs::exists(rest));
+  h.loslassen();
+  EXPECT_EQ(Lesen(), 1000);
+  EXPECT_FALSE(fs::exists(rest));
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+}
+
+// A file with a second name, or one a new file could not carry the owner
+// of, is written anew in place under the journal: the same file, owner,
+// mode and names; killed midway, the next access finds the old file.
+TEST_F(Dateischutz_Test, Eine_ganze_Datei_an_Ort_und_Stelle) {
+  const fs::path zweiter = ordner / "zweiter.wbp";
+  ASSERT_EQ(::link(datei.c_str(), zweiter.c_str()), 0);
+  struct stat vorher {};
+  ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+  const std::string neu(3000, 'n');
+  {
+    Ersatzdatei e;
+    ASSERT_EQ(e.beginnen(zweiter.string()), 0);
+    EXPECT_TRUE(e.an_ort());
+    ASSERT_EQ(e.schreiben(neu.data(), 1000), 0);
+    ASSERT_EQ(e.schreiben(neu.data() + 1000, 2000), 0);
+    ASSERT_EQ(e.abschliessen(), 0);
+  }
+  EXPECT_TRUE(Dateiinhalt(datei) == neu);
+  EXPECT_TRUE(Dateiinhalt(zweiter) == neu);
+  struct stat nachher {};
+  ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+  EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+  EXPECT_EQ(nachher.st_nlink, 2u);
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", "zweiter.wbp"}));
+  // Killed midway.
+  EXPECT_EQ(Im_Kind([&] {
+              Ersatzdatei e;
+              if (e.beginnen(datei.string()) != 0 || !e.an_ort()) return 1;
+              if (e.schreiben(alt.data(), 500) != 0) return 2;
+              ::_exit(0);
+            }),
+            0);
+  EXPECT_TRUE(fs::exists(Journalname(datei.string())));
+  EXPECT_EQ(Lesen(), static_cast<int64_t>(neu.size() / 84));
+  EXPECT_TRUE(Dateiinhalt(zweiter) == neu);
+  EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", "zweiter.wbp"}));
+}
+
+// Written by a member of the file's group who is not its owner, a whole
+// file keeps its owner: a new file could not carry it, so the old one is
+// overwritten in place.
+TEST_F(Dateischutz_Test, Eine_ganze_Datei_eines_anderen_behaelt_ihren_Eigentuemer) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chown(ordner.c_str(), 0, 5000), 0);
+  ASSERT_EQ(::chmod(ordner.c_str(), 0770), 0);
+  ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
+  ASSERT_EQ(::chmod(datei.c_str(), 0660), 0);
+  struct stat vorher {};
+  ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+  EXPECT_EQ(Im_Kind([&] {
+              const gid_t gruppe = 5000;
+              if (::setgroups(1, &gruppe) != 0 || ::setgid(2222) != 0 || ::setuid(2222) != 0)
+                return 20;
+              Ersatzdatei e;
+              if (e.beginnen(datei.string()) != 0) return 1;
+              if (!e.an_ort()) return 2;
+              return e.satz_schreiben("K neu") == 0 && e.abschliessen() == 0 ? 0 : 3;
+            }),
+            0);
+  struct stat nachher {};
+  ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+  EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+  EXPECT_EQ(nachher.st_uid, 1111u);
+  EXPECT_EQ(nachher.st_gid, 5000u);
+  EXPECT_EQ(nachher.st_mode & 07777, 0660u);
+  EXPECT_EQ(nachher.st_size, 84);
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+}
+
+// The file was deleted after its writer died: the journal beside the name
+// belongs to no file. A file made anew under the name must not take it.
+TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
+  struct Fall {
+    const char* titel;
+    std::function<int()> neu_machen;
+  };
+  const Fall faelle[] = {
+      {"angelegt",
+       [&] {
+         Satzdatei d;
+         if (int r = d.anlegen(datei.string())) return r;
+         return d.anhaengen({"neu"});
+       }},
+      {"ganz geschrieben",
+       [&] {
+         Ersatzdatei e;
+         if (int r = e.beginnen(datei.string())) return r;
+         if (int r = e.satz_schreiben("neu")) return r;
+         return e.abschliessen();
+       }},
+      {"ohne Ersetzen",
+       [&] {
+         Ersatzdatei e;
+         if (int r = e.neu_beginnen(datei.string())) return r;
+         if (int r = e.satz_schreiben("neu")) return r;
+         return e.abschliessen_ohne_ersetzen();
+       }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    test::Datei_schreiben(datei.string(), Zeilen(1000));
+    Abgebrochen([](Satzdatei& d) { return d.kuerzen(0); });
+    ASSERT_TRUE(fs::exists(Journalname(datei.string())));
+    fs::remove(datei);
+    ASSERT_EQ(f.neu_machen(), 0);
+    EXPECT_EQ(Lesen(), 1);
+    EXPECT_EQ(Dateiinhalt(datei).substr(0, 4), std::string("\x03neu", 4));
+    EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
+  }
+}
