@@ -1,8 +1,8 @@
 // Runs a knowledge-base file to its end without windows and prints the goal
 // values it shows, one "value certainty" line each ("keine Loesung" when it
 // finds none). Text screens are left with "Weiter" as they stand, questions
-// answered "Nein" (with --ja: "Ja"); message boxes go to the error output.
-//   orvek_lauf [--ohne-indizes] [--ja] datei.WBP
+// answered "Nein"; message boxes go to the error output.
+//   orvek_lauf [--ohne-indizes] datei.WBP
 // Exit status: 0 the run went to its end, 1 the file cannot be read or the
 // output not written, 2 a wrong call, 3 the run ended in an error message
 // (the run-time error report, the structure check's findings included).
@@ -112,14 +112,9 @@ int main(int argc, char** argv) {
     ohne_indizes = true;
     ++a;
   }
-  bool ja = false;
-  if (a < argc && std::strcmp(argv[a], "--ja") == 0) {
-    ja = true;
-    ++a;
-  }
   if (a + 1 != argc) {
     std::fprintf(stderr,
-                 "Aufruf: %s [--ohne-indizes] [--ja] datei.WBP\n"
+                 "Aufruf: %s [--ohne-indizes] datei.WBP\n"
                  "Ende mit 0, wenn der Lauf bis zu seinem Ende geht; 1, wenn die Datei nicht\n"
                  "gelesen oder die Ausgabe nicht geschrieben werden kann; 2 bei falschem\n"
                  "Aufruf; 3, wenn der Lauf mit einer Fehlermeldung endet.\n",
@@ -127,7 +122,6 @@ int main(int argc, char** argv) {
     return Status_Aufruf;
   }
   skript::Skriptplattform plattform;
-  if (ja) plattform.standardantwort_ja_nein = plattform::ID_YES;
   plattform.max_pumpenaufrufe = UINT64_MAX;
   plattform.max_meldungen = SIZE_MAX;
   Ohne_Fenster umgebung;

@@ -54,11 +54,6 @@ class Prozess_Test : public ::testing::Test {
   std::filesystem::path basis, protokolle;
 };
 
-// What the runner prints (UTF-8) when it asks whether to overwrite a text
-// file: the answer is "Ja" with --ja.
-inline const std::string Ueberschreibfrage =
-    "[Fehlermeldung!] Vorhandene Textdatei \xC3\xBC" "berschreiben ?\n";
-
 // setpriv as the user `uid` with its own group and the further `gruppen`.
 inline std::vector<std::string> Als_Nutzer(unsigned uid, const std::string& gruppen) {
   return {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),

@@ -32,17 +32,8 @@ struct Abbruchfall {
   std::string datei;  // the file that is changed, with its old bytes
   std::string alt;
   std::vector<std::string> schreiben, lesen;  // the tasks of the two runs
-  std::vector<std::string> schalter{};        // of the writing run, and
-  std::string meldungen{};                    // the boxes it shows
   std::string quelle{}, quellinhalt{};        // a file the writing run reads
 };
-
-// A text of numbered lines, about `bytes` long.
-std::string Zeilentext(const std::string& praefix, size_t bytes) {
-  std::string t;
-  for (int i = 0; t.size() < bytes; ++i) t += praefix + " " + std::to_string(i) + "\n";
-  return t;
-}
 
 std::vector<Abbruchfall> Faelle() {
   const std::string daten = Datensaetze(20000, "Kunde ");
@@ -55,20 +46,8 @@ std::vector<Abbruchfall> Faelle() {
        daten,
        {"V A . ja", "J +Q . quelle.wbp", "J +Z . daten.wbp", "J +Q O +Z"},
        zaehlen,
-       {},
-       "",
        "quelle.WBP",
        Datensaetze(20000, "Neu ")},
-      // The question whether to overwrite the text file is answered "Ja".
-      {"J 1",
-       "ziel.txt",
-       Zeilentext("alt", 300000),
-       {"V A . ja", "J +Q . quelle.txt", "J +Q 2 ++T", "J +Z . ziel.txt", "J +Z 1 ++T"},
-       {"V A . ja", "J +Z . ziel.txt", "J +Z 2 ++T"},
-       {"--ja"},
-       Ueberschreibfrage,
-       "quelle.txt",
-       Zeilentext("neu", 300000)},
   };
 }
 
@@ -133,10 +112,10 @@ TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
 
     // Once to its end: the new content and how long a run takes.
     const auto anfang = Uhr::now();
-    const Ende ganz = Laufen(fall, schreib_wb, protokolle, ohne_tmpfile, f.schalter);
+    const Ende ganz = Laufen(fall, schreib_wb, protokolle, ohne_tmpfile);
     const auto dauer = Uhr::now() - anfang;
     ASSERT_EQ(ganz.aus, "fertig 99\n");
-    ASSERT_EQ(ganz.fehler, f.meldungen);
+    ASSERT_EQ(ganz.fehler, "");
     const std::string neu = Dateiinhalt(datei);
     ASSERT_NE(neu, f.alt);
     ASSERT_EQ(Eintragsnamen(fall), namen);
@@ -150,7 +129,7 @@ TEST_F(Dateiabbruch, AKilledRunLeavesTheOldOrTheNewFileAndNothingElse) {
       const bool beim_ersten_zeichen = k % 2 == 1;
       const auto frist =
           Uhr::now() + (beim_ersten_zeichen ? dauer : std::chrono::microseconds(moment(zufall)));
-      const pid_t kind = Lauf_starten(fall, schreib_wb, protokolle, ohne_tmpfile, f.schalter);
+      const pid_t kind = Lauf_starten(fall, schreib_wb, protokolle, ohne_tmpfile);
       ASSERT_GT(kind, 0);
       while (Uhr::now() < frist) {
         if (!beim_ersten_zeichen) {

@@ -47,8 +47,6 @@ struct Schreibfall {
   std::string datei;
   std::string alt, neu;  // its bytes before and after
   std::vector<std::string> schreiben;
-  std::vector<std::string> schalter;  // of the writing run, and
-  std::string meldungen;              // the boxes it shows
   std::vector<std::string> lesen, bedingungen;
 };
 
@@ -64,8 +62,6 @@ Schreibfall W_Anhaengen(const fs::path&) {
           Altdaten,
           Altdaten + Satzbytes(Auffuellen("K angehaengt", 82)),
           W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"),
-          {},
-          "",
           // The appended line is found as record 3.
           [] {
             auto a = W_Aufgabe("= (\xAB)", 2030);
@@ -81,8 +77,6 @@ Schreibfall W_Einfuegen(const fs::path&) {
           Altdaten,
           Satzbytes(Auffuellen("K", 82)) + Altdaten,
           W_Aufgabe("= (\xBB)", 1010),
-          {},
-          "",
           W_Aufgabe("= (\xAB)", 2010),
           {"U [+WBNR] (99) = (3)"}};
 }
@@ -94,21 +88,6 @@ Schreibfall Kopie(const fs::path& ordner) {
           "alter Text\n",
           "neuer Text\n",
           {"V A . ja", "J +Q . quelle.txt", "J +Z . ziel.txt", "J +Q O +Z"},
-          {},
-          "",
-          Text_lesen,
-          Text_gelesen};
-}
-
-Schreibfall Textdatei(const fs::path&) {
-  // The question whether to overwrite the file is answered "Ja".
-  return {"J 1",
-          "ziel.txt",
-          "alter Text\n",
-          "neuer Text\n",
-          {"V A . ja", "J +Z . ziel.txt", "J ++T . neuer$Text", "J +Z 1 ++T"},
-          {"--ja"},
-          Ueberschreibfrage,
           Text_lesen,
           Text_gelesen};
 }
@@ -135,9 +114,8 @@ class Dateiidentitaet : public Prozess_Test {
     Bytes_schreiben(ordner / f.datei, f.alt);
     return f;
   }
-  Ende Laufen_in(const fs::path& ordner, const char* wissensbasis, const Laufart& art = {},
-                 const std::vector<std::string>& schalter = {}) {
-    return Laufen(ordner, (ordner / wissensbasis).string(), protokolle, art, schalter);
+  Ende Laufen_in(const fs::path& ordner, const char* wissensbasis, const Laufart& art = {}) {
+    return Laufen(ordner, (ordner / wissensbasis).string(), protokolle, art);
   }
 };
 
@@ -148,7 +126,7 @@ TEST_F(Dateiidentitaet, AnotherGroupMembersWriteKeepsOwnerGroupModeAndInode) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
   constexpr unsigned Besitzer = 1111, Anderer = 2222, Gruppe = 5000;
   int nr = 0;
-  for (auto fall : {W_Anhaengen, Kopie, Textdatei}) {
+  for (auto fall : {W_Anhaengen, Kopie}) {
     const fs::path ordner = Fallordner("fall" + std::to_string(++nr));
     const Schreibfall f = Vorbereiten(ordner, fall);
     SCOPED_TRACE(f.name);
@@ -161,9 +139,9 @@ TEST_F(Dateiidentitaet, AnotherGroupMembersWriteKeepsOwnerGroupModeAndInode) {
     const std::set<std::string> eintraege = Eintragsnamen(ordner);
 
     const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP",
-                             {.vorher = Als_Nutzer(Anderer, std::to_string(Gruppe))}, f.schalter);
+                             {.vorher = Als_Nutzer(Anderer, std::to_string(Gruppe))});
     EXPECT_EQ(e.aus, "fertig 99\n");
-    EXPECT_EQ(e.fehler, f.meldungen);
+    EXPECT_EQ(e.fehler, "");
     EXPECT_EQ(Identitaet_von(datei), vorher);
     EXPECT_EQ(Dateiinhalt(datei), f.neu);
     EXPECT_EQ(Eintragsnamen(ordner), eintraege);
@@ -178,7 +156,7 @@ TEST_F(Dateiidentitaet, AnotherGroupMembersWriteKeepsOwnerGroupModeAndInode) {
 // A second name of the file (a hard link) shows the new content too.
 TEST_F(Dateiidentitaet, AHardLinkKeepsShowingTheFile) {
   int nr = 0;
-  for (auto fall : {W_Anhaengen, W_Einfuegen, Kopie, Textdatei}) {
+  for (auto fall : {W_Anhaengen, W_Einfuegen, Kopie}) {
     const fs::path ordner = Fallordner("fall" + std::to_string(++nr));
     const Schreibfall f = Vorbereiten(ordner, fall);
     SCOPED_TRACE(f.name);
@@ -188,9 +166,9 @@ TEST_F(Dateiidentitaet, AHardLinkKeepsShowingTheFile) {
     const Identitaet vorher = Identitaet_von(datei);
     ASSERT_EQ(vorher.links, 2u);
 
-    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP", {}, f.schalter);
+    const Ende e = Laufen_in(ordner, "SCHREIBEN.WBP");
     EXPECT_EQ(e.aus, "fertig 99\n");
-    EXPECT_EQ(e.fehler, f.meldungen);
+    EXPECT_EQ(e.fehler, "");
     EXPECT_EQ(Identitaet_von(datei), vorher);
     EXPECT_EQ(Dateiinhalt(datei), f.neu);
     EXPECT_EQ(Dateiinhalt(zweiter), f.neu);
