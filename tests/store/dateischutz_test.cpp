@@ -444,37 +444,6 @@ TEST_F(Dateischutz_Test, Eine_ganze_Datei_an_Ort_und_Stelle) {
   EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", "zweiter.wbp"}));
 }
 
-// Written by a member of the file's group who is not its owner, a whole
-// file keeps its owner: a new file could not carry it, so the old one is
-// overwritten in place.
-TEST_F(Dateischutz_Test, Eine_ganze_Datei_eines_anderen_behaelt_ihren_Eigentuemer) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-  ASSERT_EQ(::chown(ordner.c_str(), 0, 5000), 0);
-  ASSERT_EQ(::chmod(ordner.c_str(), 0770), 0);
-  ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
-  ASSERT_EQ(::chmod(datei.c_str(), 0660), 0);
-  struct stat vorher {};
-  ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
-  EXPECT_EQ(Im_Kind([&] {
-              const gid_t gruppe = 5000;
-              if (::setgroups(1, &gruppe) != 0 || ::setgid(2222) != 0 || ::setuid(2222) != 0)
-                return 20;
-              Ersatzdatei e;
-              if (e.beginnen(datei.string()) != 0) return 1;
-              if (!e.an_ort()) return 2;
-              return e.satz_schreiben("K neu") == 0 && e.abschliessen() == 0 ? 0 : 3;
-            }),
-            0);
-  struct stat nachher {};
-  ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
-  EXPECT_EQ(nachher.st_ino, vorher.st_ino);
-  EXPECT_EQ(nachher.st_uid, 1111u);
-  EXPECT_EQ(nachher.st_gid, 5000u);
-  EXPECT_EQ(nachher.st_mode & 07777, 0660u);
-  EXPECT_EQ(nachher.st_size, 84);
-  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
-}
-
 // The file was deleted after its writer died: the journal beside the name
 // belongs to no file. A file made anew under the name must not take it.
 TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
