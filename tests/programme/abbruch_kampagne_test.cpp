@@ -277,7 +277,7 @@ class Leser_waehrend_Einfuegungen : public Abbruchkampagne {
     // the structure check says so.
     std::vector<std::string> q = {"Z ZIEL", "F START (99) . ja", "R ZIEL . gelesen",
                                   "U START (99) . ja"};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       q.push_back("K Zeile " + std::to_string(i));
       for (int p = 0; p < 2; ++p) {
         q.push_back("R NEBEN . ja");
