@@ -1,0 +1,348 @@
+// The editor beside other processes: a run that changes or replaces the
+// open file, a kill in the middle of an editor change, and a lock held by
+// another program. The other programs are real processes; the editor is
+// driven as the editor tests drive it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gemeinsam/dateien.h"
+#include "gemeinsam/programmtest.h"
+#include "gemeinsam/wissensbasisdatei.h"
+#include "shell/editor.h"
+#include "store/dateischutz.h"
+#include "store/globale.h"
+#include "store/satzdatei.h"
+#include "store/text.h"
+
+using namespace orvek;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Schreibfehlertext = "Die Wissensbasis konnte nicht geschrieben werden !";
+
+// The records of a file, read by its name.
+std::vector<std::string> Saetze_von(const std::string& pfad) {
+  Satzdatei d;
+  EXPECT_EQ(d.oeffnen(pfad, Satzdatei::Modus::Lesen), 0) << pfad;
+  int64_t n = 0;
+  EXPECT_EQ(d.anzahl(n), 0);
+  std::vector<std::string> z(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) EXPECT_EQ(d.lesen(i, z[static_cast<size_t>(i)]), 0);
+  return z;
+}
+
+// Runs the headless runner on `wissensbasis` as a process of its own and
+// returns what it printed, its messages included.
+std::string Laufen(const std::string& wissensbasis, const fs::path& protokoll) {
+  const std::string programm = ORVEK_LAUF;
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    const int fd = ::open(protokoll.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
+    ::execl(programm.c_str(), programm.c_str(), wissensbasis.c_str(), nullptr);
+    ::_exit(126);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  return test::Dateiinhalt(protokoll);
+}
+
+// A run whose V task holds the J lines `v` and whose » task the W lines
+// `w` (at [+WBNR] = 1); the goal "fertig" shows that it went on to its end.
+void Wissensbasis(const std::string& pfad, const std::vector<std::string>& v,
+                  const std::vector<std::string>& w) {
+  std::vector<std::string> q = {"Z ZIEL",         "F START (99) . ja", "R A . ja",
+                                "U START (99) . ja", "R ZIEL . fertig",   "U A (99) . ja",
+                                "V A . ja"};
+  q.insert(q.end(), v.begin(), v.end());
+  if (!w.empty()) {
+    q.insert(q.end(), {"H A . ja", "M [+WBNR] = ( (1) + (0) )", "\xBB A . ja"});
+    q.insert(q.end(), w.begin(), w.end());
+  }
+  q.push_back("K ende");
+  test::Quelle_schreiben(pfad, q);
+}
+
+class Editor_Prozess_Test : public test::Editor_Programm_Test {
+ protected:
+  void SetUp() override {
+    Editor_Programm_Test::SetUp();
+    datei = (ordner / "daten.WBP").string();
+  }
+  void TearDown() override {
+    Sperrfrist_ms = Sperrfrist_Vorgabe_ms;
+    Editor_Programm_Test::TearDown();
+  }
+  std::vector<std::string> Meldungstexte() const {
+    std::vector<std::string> t;
+    for (const auto& m : sp.meldungen) t.push_back(m.text);
+    return t;
+  }
+  // Marks the 1-based lines von and bis; false when a move was refused.
+  static bool Markieren(Zeileneditor& e, int von, int bis) {
+    if (!e.Rollen(von - 1)) return false;
+    e.Von_1();
+    if (!e.Rollen(bis - 1)) return false;
+    e.Bis_1();
+    return true;
+  }
+};
+
+}  // namespace
+
+// ============================================================ another run changes the file
+
+// While the editor is open, a run appends a line to the file or puts
+// another file under its name; the editor's next commit lands in the file
+// that has the name, beside the run's change, and the editor shows it.
+TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_hinterliess) {
+  test::Datei_schreiben((ordner / "quelle.wbp").string(), Nummeriert(5, "K q"));
+  const std::string neu = test::Laufform("K neu");
+  std::vector<std::string> angehaengt = {neu};
+  for (int i = 2; i <= 20; ++i) angehaengt.push_back("K " + std::to_string(i));
+  angehaengt.push_back(test::Laufform("K angehaengt"));
+  struct Fall {
+    const char* name;
+    std::vector<std::string> v, w;
+    std::vector<std::string> danach;
+  } faelle[] = {
+      {"a line appended in place",
+       {"J +D . daten.wbp", "J ++WB_SCHREIBEN . K$angehaengt"},
+       {"W +D (1025) (1)"},
+       angehaengt},
+      {"another file copied onto the name",
+       {"J +Q . quelle.wbp", "J +Z . daten.wbp", "J +Q O +Z"},
+       {},
+       {neu, "K q2", "K q3", "K q4", "K q5"}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    Globale_zuruecksetzen();
+    sp.meldungen.clear();
+    Oeffnen(Nummeriert(20));
+    Zeileneditor e(programm);
+    const std::string lauf = (ordner / "lauf.WBP").string();
+    Wissensbasis(lauf, f.v, f.w);
+    EXPECT_EQ(Laufen(lauf, ordner / "protokoll.txt"), "fertig 99\n");
+
+    e.Eingabe("K neu");
+    e.Taste(Editortaste::Runter);
+    EXPECT_TRUE(sp.meldungen.empty());
+    EXPECT_EQ(Saetze_von(datei), f.danach);
+    // The editor shows the file as it now is.
+    EXPECT_EQ(Aktuelle_Zeile, 1);
+    EXPECT_EQ(e.Anzeige().rollbereich_bis, static_cast<int>(f.danach.size()) - 1);
+    EXPECT_EQ(e.Feldtext(), Rechts_kuerzen(f.danach[1]));
+    e.Ende();
+    EXPECT_EQ(e.Feldtext(), Rechts_kuerzen(f.danach.back()));
+  }
+}
+
+// ============================================================ kills
+
+// Each editor change killed at any moment leaves, once the next program has
+// read the file, the old file or the whole new one, still the same file,
+// and nothing beside it. Half the kills come at a random moment of a run,
+// half as soon as the file shows any change, which catches a change made
+// in place in its middle.
+TEST_F(Editor_Prozess_Test, Eine_abgebrochene_Aenderung_hinterlaesst_die_alte_oder_die_neue_Datei) {
+  constexpr int n = 200000;
+  std::string alt;
+  alt.reserve(static_cast<size_t>(n) * Satzgroesse);
+  for (int i = 1; i <= n; ++i) {
+    char satz[Satzgroesse];
+    Satz_kodieren("K " + std::to_string(i), satz);
+    alt.append(satz, Satzgroesse);
+  }
+  const std::string quelle = (ordner / "quelle.wbp").string();
+  test::Datei_schreiben(quelle, Nummeriert(100, "K q"));
+  test::Bytes_schreiben(datei, alt);
+  const std::set<std::string> namen = test::Eintragsnamen(ordner);
+  struct stat vorher {};
+  ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+
+  struct Fall {
+    const char* name;
+    std::function<bool(Zeileneditor&)> befehl;  // false when it could not start
+    int64_t saetze;                             // records afterwards
+  } faelle[] = {
+      {"move lines 2 to 101 behind line 199990",
+       [](Zeileneditor& e) {
+         if (!Markieren(e, 2, 101) || !e.Rollen(199989)) return false;
+         e.Verschieben_1();
+         return true;
+       },
+       n},
+      {"copy lines 2 to 101 behind line 1",
+       [](Zeileneditor& e) {
+         if (!Markieren(e, 2, 101) || !e.Rollen(0)) return false;
+         e.Kopieren_1();
+         return true;
+       },
+       n + 100},
+      {"delete lines 2 to 101",
+       [](Zeileneditor& e) {
+         if (!Markieren(e, 2, 101)) return false;
+         e.Loeschen_1();
+         return true;
+       },
+       n - 100},
+      {"import 100 lines behind line 1",
+       [this, &quelle](Zeileneditor& e) {
+         if (!e.Rollen(0)) return false;
+         sp.dateiantworten.push_back(quelle);
+         e.Ueb_1();
+         return true;
+       },
+       n + 100},
+      {"commit line 100000",
+       [](Zeileneditor& e) {
+         if (!e.Rollen(99999)) return false;
+         e.Eingabe("K neu");
+         e.Taste(Editortaste::Runter);
+         return true;
+       },
+       n},
+      {"insert behind line 1",
+       [](Zeileneditor& e) {
+         if (!e.Rollen(0)) return false;
+         e.Einfuegen();
+         return true;
+       },
+       n + 1},
+  };
+
+  std::mt19937 zufall(31);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    // The editor in a process of its own, on the file it opens itself (a
+    // descriptor shared with this process would keep its lock after a kill).
+    auto kind = [&] {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        if (Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(2);
+        Zeileneditor e(programm);
+        if (!f.befehl(e)) ::_exit(3);
+        ::_exit(sp.meldungen.empty() ? 0 : 1);
+      }
+      return pid;
+    };
+    // The next program that reads the file.
+    auto lesen = [&] {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        Satzdatei d;
+        int64_t k = 0;
+        ::_exit(d.oeffnen(datei, Satzdatei::Modus::Lesen) == 0 && d.anzahl(k) == 0 ? 0 : 1);
+      }
+      int status = 0;
+      return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    // Once to its end: the new content and how long a run takes.
+    test::Bytes_schreiben(datei, alt);
+    const auto anfang = std::chrono::steady_clock::now();
+    const pid_t erster = kind();
+    int status = 0;
+    ASSERT_EQ(::waitpid(erster, &status, 0), erster);
+    const auto dauer = std::chrono::steady_clock::now() - anfang;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string neu = test::Dateiinhalt(datei);
+    ASSERT_NE(neu, alt);
+    ASSERT_EQ(neu.size(), static_cast<size_t>(f.saetze) * Satzgroesse);
+    std::uniform_int_distribution<int64_t> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(dauer).count());
+
+    for (int k = 0; k < 16; ++k) {
+      test::Bytes_schreiben(datei, alt);
+      struct stat geschrieben {};
+      ASSERT_EQ(::stat(datei.c_str(), &geschrieben), 0);
+      const bool bei_aenderung = k % 2 == 1;
+      const auto frist = std::chrono::steady_clock::now() +
+                         (bei_aenderung ? 2 * dauer : std::chrono::microseconds(moment(zufall)));
+      const pid_t pid = kind();
+      for (struct stat jetzt {}; std::chrono::steady_clock::now() < frist;) {
+        if (bei_aenderung && ::stat(datei.c_str(), &jetzt) == 0 &&
+            (jetzt.st_size != geschrieben.st_size ||
+             jetzt.st_mtim.tv_sec != geschrieben.st_mtim.tv_sec ||
+             jetzt.st_mtim.tv_nsec != geschrieben.st_mtim.tv_nsec))
+          break;
+      }
+      ::kill(pid, SIGKILL);
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(lesen()) << "kill " << k;
+      const std::string danach = test::Dateiinhalt(datei);
+      EXPECT_TRUE(danach == alt || danach == neu)
+          << "kill " << k << ": " << danach.size() << " bytes, old " << alt.size() << ", new "
+          << neu.size();
+      struct stat jetzt {};
+      ASSERT_EQ(::stat(datei.c_str(), &jetzt), 0);
+      EXPECT_EQ(jetzt.st_ino, vorher.st_ino) << "kill " << k;
+      EXPECT_EQ(test::Eintragsnamen(ordner), namen) << "kill " << k;
+    }
+  }
+}
+
+// ============================================================ a lock held elsewhere
+
+// Another program holds the file's lock longer than the editor waits: the
+// commit fails with the write-error message, the file and the edit field
+// stay as they were, and once the lock is free the same line goes in.
+TEST_F(Editor_Prozess_Test, Eine_fremde_Sperre_laesst_Datei_und_Feld_wie_sie_waren) {
+  Oeffnen(Nummeriert(5));
+  const std::string vorher = test::Dateiinhalt(datei);
+  Zeileneditor e(programm);
+  Sperrfrist_ms = 200;
+  int gesperrt[2], freigeben[2];
+  ASSERT_EQ(::pipe(gesperrt), 0);
+  ASSERT_EQ(::pipe(freigeben), 0);
+  const pid_t halter = ::fork();
+  if (halter == 0) {
+    ::close(gesperrt[0]);
+    ::close(freigeben[1]);
+    const int fd = ::open(datei.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    char c = 'x';
+    if (::write(gesperrt[1], &c, 1) != 1) ::_exit(1);
+    (void)::read(freigeben[0], &c, 1);  // until the test lets go
+    ::_exit(0);
+  }
+  ::close(gesperrt[1]);
+  ::close(freigeben[0]);
+  char c = 0;
+  ASSERT_EQ(::read(gesperrt[0], &c, 1), 1);
+
+  e.Eingabe("K neu");
+  e.Taste(Editortaste::Runter);
+  EXPECT_EQ(Meldungstexte(), std::vector<std::string>{Schreibfehlertext});
+  EXPECT_EQ(test::Dateiinhalt(datei), vorher);
+  EXPECT_EQ(Aktuelle_Zeile, 0);
+  EXPECT_EQ(e.Feldtext(), "K neu");
+  EXPECT_TRUE(e.Geaendert());
+
+  ::close(freigeben[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(halter, &status, 0), halter);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(gesperrt[0]);
+  sp.meldungen.clear();
+  e.Taste(Editortaste::Runter);
+  EXPECT_TRUE(sp.meldungen.empty());
+  EXPECT_EQ(Aktuelle_Zeile, 1);
+  EXPECT_EQ(Saetze_von(datei)[0], test::Laufform("K neu"));
+}
