@@ -300,6 +300,55 @@ TEST_F(Editor_Prozess_Test, Eine_abgebrochene_Aenderung_hinterlaesst_die_alte_od
 
 // ============================================================ a lock held elsewhere
 
+namespace {
+
+// Another process that holds the file's exclusive lock until freigeben()
+// or the end of the object.
+class Fremde_Sperre {
+ public:
+  explicit Fremde_Sperre(const std::string& pfad) {
+    int gesperrt[2], ende[2];
+    if (::pipe(gesperrt) != 0 || ::pipe(ende) != 0) {
+      ADD_FAILURE() << "pipe";
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(gesperrt[0]);
+      ::close(ende[1]);
+      const int fd = ::open(pfad.c_str(), O_RDWR | O_CLOEXEC);
+      char c = 'x';
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(gesperrt[1], &c, 1) != 1) ::_exit(1);
+      (void)::read(ende[0], &c, 1);  // until the test lets go
+      ::_exit(0);
+    }
+    ::close(gesperrt[1]);
+    ::close(ende[0]);
+    ende_ = ende[1];
+    char c = 0;
+    EXPECT_EQ(::read(gesperrt[0], &c, 1), 1) << "the lock was not taken";
+    ::close(gesperrt[0]);
+  }
+  ~Fremde_Sperre() { freigeben(); }
+  Fremde_Sperre(const Fremde_Sperre&) = delete;
+  Fremde_Sperre& operator=(const Fremde_Sperre&) = delete;
+
+  void freigeben() {
+    if (pid_ <= 0) return;
+    ::close(ende_);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int ende_ = -1;
+};
+
+}  // namespace
+
 // Another program holds the file's lock longer than the editor waits: the
 // commit fails with the write-error message, the file and the edit field
 // stay as they were, and once the lock is free the same line goes in.
@@ -308,24 +357,7 @@ TEST_F(Editor_Prozess_Test, Eine_fremde_Sperre_laesst_Datei_und_Feld_wie_sie_war
   const std::string vorher = test::Dateiinhalt(datei);
   Zeileneditor e(programm);
   Sperrfrist_ms = 200;
-  int gesperrt[2], freigeben[2];
-  ASSERT_EQ(::pipe(gesperrt), 0);
-  ASSERT_EQ(::pipe(freigeben), 0);
-  const pid_t halter = ::fork();
-  if (halter == 0) {
-    ::close(gesperrt[0]);
-    ::close(freigeben[1]);
-    const int fd = ::open(datei.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    char c = 'x';
-    if (::write(gesperrt[1], &c, 1) != 1) ::_exit(1);
-    (void)::read(freigeben[0], &c, 1);  // until the test lets go
-    ::_exit(0);
-  }
-  ::close(gesperrt[1]);
-  ::close(freigeben[0]);
-  char c = 0;
-  ASSERT_EQ(::read(gesperrt[0], &c, 1), 1);
+  Fremde_Sperre sperre(datei);
 
   e.Eingabe("K neu");
   e.Taste(Editortaste::Runter);
@@ -335,14 +367,59 @@ TEST_F(Editor_Prozess_Test, Eine_fremde_Sperre_laesst_Datei_und_Feld_wie_sie_war
   EXPECT_EQ(e.Feldtext(), "K neu");
   EXPECT_TRUE(e.Geaendert());
 
-  ::close(freigeben[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(halter, &status, 0), halter);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(gesperrt[0]);
+  sperre.freigeben();
   sp.meldungen.clear();
   e.Taste(Editortaste::Runter);
   EXPECT_TRUE(sp.meldungen.empty());
   EXPECT_EQ(Aktuelle_Zeile, 1);
   EXPECT_EQ(Saetze_von(datei)[0], test::Laufform("K neu"));
+}
+
+// While another program holds the lock the editor cannot count the lines:
+// a command that needs the count says that it could not read the file and
+// stays on its line, which it shows as before.
+TEST_F(Editor_Prozess_Test, Ohne_Zeilenzahl_bleibt_der_Editor_auf_seiner_Zeile) {
+  Oeffnen(Nummeriert(20));
+  const std::string vorher = test::Dateiinhalt(datei);
+  struct Fall {
+    const char* name;
+    std::function<void(Zeileneditor&)> befehl;
+  } faelle[] = {
+      {"Runter", [](Zeileneditor& e) { e.Taste(Editortaste::Runter); }},
+      {"Bild hoch", [](Zeileneditor& e) { e.Taste(Editortaste::Bild_hoch); }},
+      {"Ende", [](Zeileneditor& e) { e.Ende(); }},
+      {"Plus_1", [](Zeileneditor& e) { e.Plus_1(); }},
+      {"Zeile +3", [](Zeileneditor& e) { e.Zeile_geklickt(3); }},
+      {"Rollen", [](Zeileneditor& e) { EXPECT_FALSE(e.Rollen(15)); }},
+      {"Einfuegen", [](Zeileneditor& e) { e.Einfuegen(); }},
+      {"Von",
+       [](Zeileneditor& e) {
+         e.Von_1();
+         EXPECT_EQ(Block_Von, -100);
+       }},
+      {"Ueb with a marked block",
+       [](Zeileneditor& e) {
+         Block_Von = 1;
+         Block_Bis = 3;
+         e.Ueb_1();
+         EXPECT_EQ(Block_Von, 1);
+       }},
+  };
+  Sperrfrist_ms = 100;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    sp.meldungen.clear();
+    Editorposition = 10;
+    Zeileneditor e(programm);
+    Fremde_Sperre sperre(datei);
+    f.befehl(e);
+    EXPECT_EQ(Meldungstexte(),
+              std::vector<std::string>{"Die Wissensbasis konnte nicht gelesen werden !"});
+    EXPECT_EQ(Aktuelle_Zeile, 10);
+    EXPECT_EQ(e.Feldtext(), "K 11");
+    EXPECT_EQ(e.Anzeige().rollbereich_bis, 19);
+    EXPECT_EQ(test::Dateiinhalt(datei), vorher);
+  }
+  EXPECT_TRUE(sp.oeffnen_dialoge.empty());
+  EXPECT_TRUE(sp.speichern_dialoge.empty());
 }
