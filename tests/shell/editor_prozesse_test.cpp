@@ -3,6 +3,7 @@
 // another program. The other programs are real processes; the editor is
 // driven as the editor tests drive it.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -422,4 +423,79 @@ TEST_F(Editor_Prozess_Test, Ohne_Zeilenzahl_bleibt_der_Editor_auf_seiner_Zeile) 
   }
   EXPECT_TRUE(sp.oeffnen_dialoge.empty());
   EXPECT_TRUE(sp.speichern_dialoge.empty());
+}
+
+// ============================================================ a folder without write access
+
+// A user who may write the file but not its folder: no journal can be made
+// beside it, so every change is refused with the write-error message, and
+// the file, the current line and the copy's marks stay as they were.
+TEST_F(Editor_Prozess_Test, Ohne_Schreibrecht_im_Ordner_bleibt_alles_wie_es_war) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Oeffnen(Nummeriert(10));
+  Programmdatei.schliessen();
+  const std::string quelle = (ordner / "quelle.wbp").string();
+  test::Datei_schreiben(quelle, Nummeriert(3, "K q"));
+  ASSERT_EQ(::chmod(ordner.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(datei.c_str(), 0666), 0);
+  const std::string vorher = test::Dateiinhalt(datei);
+  const std::set<std::string> namen = test::Eintragsnamen(ordner);
+  struct Fall {
+    const char* name;
+    std::function<void(Zeileneditor&)> befehl;
+    std::string feld;  // the edit field afterwards
+  } faelle[] = {
+      {"commit",
+       [](Zeileneditor& e) {
+         e.Eingabe("K neu");
+         e.Taste(Editortaste::Runter);
+       },
+       "K neu"},
+      {"insert", [](Zeileneditor& e) { e.Einfuegen(); }, "K 5"},
+      {"copy",
+       [](Zeileneditor& e) {
+         if (Markieren(e, 7, 9) && e.Rollen(4)) e.Kopieren_1();
+       },
+       "K 5"},
+      {"move",
+       [](Zeileneditor& e) {
+         if (Markieren(e, 7, 9) && e.Rollen(4)) e.Verschieben_1();
+       },
+       "K 5"},
+      {"delete",
+       [](Zeileneditor& e) {
+         if (Markieren(e, 2, 3) && e.Rollen(4)) e.Loeschen_1();
+       },
+       "K 5"},
+      {"import",
+       [this, &quelle](Zeileneditor& e) {
+         sp.dateiantworten.push_back(quelle);
+         e.Ueb_1();
+       },
+       "K 5"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    test::Bytes_schreiben(datei, vorher);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+      const gid_t keine[] = {65534};
+      if (::setgroups(1, keine) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+      if (Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(11);
+      Editorposition = 4;
+      Kopie_Von = 1;
+      Kopie_Bis = 2;
+      Zeileneditor e(programm);
+      f.befehl(e);
+      if (Meldungstexte() != std::vector<std::string>{Schreibfehlertext}) ::_exit(12);
+      if (Aktuelle_Zeile != 4 || e.Feldtext() != f.feld) ::_exit(13);
+      if (Block_Von != -100 || Block_Bis != -100 || Kopie_Von != 1 || Kopie_Bis != 2) ::_exit(14);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_TRUE(test::Dateiinhalt(datei) == vorher);
+    EXPECT_EQ(test::Eintragsnamen(ordner), namen);
+  }
 }
