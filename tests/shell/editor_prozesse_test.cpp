@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/lauf_prozess.h"
 #include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "shell/editor.h"
@@ -46,47 +47,16 @@ std::vector<std::string> Saetze_von(const std::string& pfad) {
   return z;
 }
 
-// Runs the headless runner on `wissensbasis` as a process of its own and
-// returns what it printed, its messages included.
-std::string Laufen(const std::string& wissensbasis, const fs::path& protokoll) {
-  const std::string programm = ORVEK_LAUF;
-  const pid_t kind = ::fork();
-  if (kind == 0) {
-    const int fd = ::open(protokoll.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
-    ::execl(programm.c_str(), programm.c_str(), wissensbasis.c_str(), nullptr);
-    ::_exit(126);
-  }
-  int status = 0;
-  EXPECT_EQ(::waitpid(kind, &status, 0), kind);
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  return test::Dateiinhalt(protokoll);
-}
-
-// A run whose V task holds the J lines `v` and whose » task the W lines
-// `w` (at [+WBNR] = 1); the goal "fertig" shows that it went on to its end.
-void Wissensbasis(const std::string& pfad, const std::vector<std::string>& v,
-                  const std::vector<std::string>& w) {
-  std::vector<std::string> q = {"Z ZIEL",         "F START (99) . ja", "R A . ja",
-                                "U START (99) . ja", "R ZIEL . fertig",   "U A (99) . ja",
-                                "V A . ja"};
-  q.insert(q.end(), v.begin(), v.end());
-  if (!w.empty()) {
-    q.insert(q.end(), {"H A . ja", "M [+WBNR] = ( (1) + (0) )", "\xBB A . ja"});
-    q.insert(q.end(), w.begin(), w.end());
-  }
-  q.push_back("K ende");
-  test::Quelle_schreiben(pfad, q);
-}
-
 class Editor_Prozess_Test : public test::Editor_Programm_Test {
  protected:
   void SetUp() override {
     Editor_Programm_Test::SetUp();
     datei = (ordner / "daten.WBP").string();
+    protokolle = test::Neuer_Ordner("orvek_Editor_Prozess_Test_protokolle");
   }
   void TearDown() override {
     Sperrfrist_ms = Sperrfrist_Vorgabe_ms;
+    fs::remove_all(protokolle);
     Editor_Programm_Test::TearDown();
   }
   std::vector<std::string> Meldungstexte() const {
@@ -102,6 +72,8 @@ class Editor_Prozess_Test : public test::Editor_Programm_Test {
     e.Bis_1();
     return true;
   }
+
+  fs::path protokolle;  // the runner's output
 };
 
 }  // namespace
@@ -119,16 +91,12 @@ TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_
   angehaengt.push_back(test::Laufform("K angehaengt"));
   struct Fall {
     const char* name;
-    std::vector<std::string> v, w;
+    std::vector<std::string> aufgabe;
     std::vector<std::string> danach;
   } faelle[] = {
-      {"a line appended in place",
-       {"J +D . daten.wbp", "J ++WB_SCHREIBEN . K$angehaengt"},
-       {"W +D (1025) (1)"},
-       angehaengt},
+      {"a line appended in place", test::W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"), angehaengt},
       {"another file copied onto the name",
-       {"J +Q . quelle.wbp", "J +Z . daten.wbp", "J +Q O +Z"},
-       {},
+       {"V A . ja", "J +Q . quelle.wbp", "J +Z . daten.wbp", "J +Q O +Z"},
        {neu, "K q2", "K q3", "K q4", "K q5"}},
   };
   for (const auto& f : faelle) {
@@ -138,8 +106,10 @@ TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_
     Oeffnen(Nummeriert(20));
     Zeileneditor e(programm);
     const std::string lauf = (ordner / "lauf.WBP").string();
-    Wissensbasis(lauf, f.v, f.w);
-    EXPECT_EQ(Laufen(lauf, ordner / "protokoll.txt"), "fertig 99\n");
+    test::Aufgabenwissensbasis(lauf, f.aufgabe);
+    const test::Ende ende = test::Laufen(ordner, lauf, protokolle);
+    EXPECT_EQ(ende.aus, "fertig 99\n");
+    EXPECT_EQ(ende.fehler, "");
 
     e.Eingabe("K neu");
     e.Taste(Editortaste::Runter);
@@ -165,11 +135,7 @@ TEST_F(Editor_Prozess_Test, Eine_abgebrochene_Aenderung_hinterlaesst_die_alte_od
   constexpr int n = 200000;
   std::string alt;
   alt.reserve(static_cast<size_t>(n) * Satzgroesse);
-  for (int i = 1; i <= n; ++i) {
-    char satz[Satzgroesse];
-    Satz_kodieren("K " + std::to_string(i), satz);
-    alt.append(satz, Satzgroesse);
-  }
+  for (int i = 1; i <= n; ++i) alt += test::Satzbytes("K " + std::to_string(i));
   const std::string quelle = (ordner / "quelle.wbp").string();
   test::Datei_schreiben(quelle, Nummeriert(100, "K q"));
   test::Bytes_schreiben(datei, alt);
