@@ -193,6 +193,12 @@ int64_t Zeileneditor::Dateigroesse() const {
   return n;
 }
 
+bool Zeileneditor::Zeilenzahl(int64_t& n) const {
+  if (Programmdatei.anzahl(n) == 0) return true;
+  Lesefehler();
+  return false;
+}
+
 Editorknoepfe Zeileneditor::Knoepfe() const {
   const bool von = Block_Von != -100, bis = Block_Bis != -100;
   Editorknoepfe k{};
@@ -208,7 +214,9 @@ Editorknoepfe Zeileneditor::Knoepfe() const {
 }
 
 void Zeileneditor::Programmzeilen_aktualisieren() {
-  const int64_t n = Dateigroesse();
+  // Unread, the file shows as empty, with an empty edit field.
+  int64_t n = 0;
+  if (!Zeilenzahl(n)) n = 0;
   const int64_t c = Aktuelle_Zeile;
   anzeige_.rollbereich_bis = static_cast<int>(std::max<int64_t>(n - 1, 0));
   anzeige_.rollposition = Aktuelle_Zeile;
@@ -296,8 +304,8 @@ bool Zeileneditor::Pruefen_zuerst() {
 // ============================================================ moves
 
 void Zeileneditor::Editorposition_aktualisieren(int sprungbefehl) {
-  if (!Pruefen_zuerst()) return;
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n)) return;
   int64_t z = int64_t{Aktuelle_Zeile} + sprungbefehl;
   if (sprungbefehl == Ganz_nach_oben) z = 0;
   if (sprungbefehl == Ganz_nach_unten) z = n - 1;
@@ -325,8 +333,8 @@ void Zeileneditor::Taste_losgelassen() { schreibgeschuetzt_ = false; }
 
 void Zeileneditor::Zeile_geklickt(int versatz) {
   if (versatz == 0 || versatz < -Editor_Nachbarn || versatz > Editor_Nachbarn) return;
-  if (!Pruefen_zuerst()) return;
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n)) return;
   const int64_t z = int64_t{Aktuelle_Zeile} + versatz;
   if (z >= 0 && z <= n - 1) Aktuelle_Zeile = static_cast<int>(z);
   Programmzeilen_aktualisieren();
@@ -352,8 +360,8 @@ void Zeileneditor::Mittlere_Taste() {
 }
 
 bool Zeileneditor::Rollen(int position) {
-  if (!Pruefen_zuerst()) return false;
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n)) return false;
   Aktuelle_Zeile = static_cast<int>(std::max<int64_t>(std::min<int64_t>(position, n - 1), 0));
   Programmzeilen_aktualisieren();
   return true;
@@ -370,7 +378,8 @@ void Zeileneditor::Plus_1() { Abschnitt(1); }
 // The nearest "P" line before or after the current line, as stored; the
 // edited line is committed inside the move, after the search.
 void Zeileneditor::Abschnitt(int richtung) {
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Zeilenzahl(n)) return;
   const int64_t c = Aktuelle_Zeile;
   int64_t gefunden = -1;
   auto pruefen = [&](int64_t nr, std::string_view satz) {
@@ -396,7 +405,8 @@ void Zeileneditor::Abschnitt(int richtung) {
 
 void Zeileneditor::Einfuegen() {
   const bool angenommen = Pruefen_zuerst();
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Zeilenzahl(n)) return;
   if (n >= Max_Zeilen) {
     Fehlermeldung(1);
     return;
@@ -484,7 +494,8 @@ void Zeileneditor::Suchen(bool weiter) {
   }
   weitersuchen_ = !such_.empty();
 
-  const int64_t n = Dateigroesse();
+  int64_t n = 0;
+  if (!Zeilenzahl(n)) return;
   int64_t start = Aktuelle_Zeile;
   if (weiter && Fundzeile != -1 && Aktuelle_Zeile != Fundzeile) Fundspalte = -1;
   int ab = weiter && Fundspalte != -1 ? Fundspalte + 1 : 1;

@@ -181,8 +181,12 @@ class Zeileneditor {
   static std::string Meldungstext(int fehler);
   // 1 the arrow, 2 the hourglass.
   static void Abbruchfenster(int status);
-  // Number of records of Programmdatei.
+  // Number of records of Programmdatei (0 when it cannot be read).
   int64_t Dateigroesse() const;
+  // The number of records; false, with the read error told, when it cannot
+  // be read (another program held the file longer than the wait). A
+  // command that needs it stops then, on its line.
+  bool Zeilenzahl(int64_t& n) const;
   // A failed read or write of the file, reported.
   static void Lesefehler();
   static void Schreibfehler();

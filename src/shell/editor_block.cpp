@@ -129,16 +129,16 @@ class Zum_Schluss {
 // ============================================================ marks
 
 void Zeileneditor::Von_1() {
-  if (!Pruefen_zuerst()) return;
+  int64_t n = 0;
   // An empty file has no line to mark.
-  if (Dateigroesse() < 1) return;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n) || n < 1) return;
   Block_Von = Aktuelle_Zeile;
   Block_Bis = Nicht_gesetzt;
 }
 
 void Zeileneditor::Bis_1() {
-  if (!Pruefen_zuerst()) return;
-  if (Block_Von == Nicht_gesetzt || Dateigroesse() < 1) return;
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || Block_Von == Nicht_gesetzt || !Zeilenzahl(n) || n < 1) return;
   if (Block_Von > Aktuelle_Zeile) {
     Block_Bis = Block_Von;
     Block_Von = Aktuelle_Zeile;
@@ -255,8 +255,9 @@ void Zeileneditor::Loeschen_1() { Blockbefehl(&Zeileneditor::Loeschen); }
 // ============================================================ transfer
 
 void Zeileneditor::Ueb_1() {
-  if (!Pruefen_zuerst()) return;
-  const bool ausfuhr = Block_gueltig(Dateigroesse());
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n)) return;
+  const bool ausfuhr = Block_gueltig(n);
   Dateiauswahl auswahl;
   auswahl.titel = ausfuhr ? "Neu"
                           : "\xD6"
@@ -321,7 +322,8 @@ void Zeileneditor::Importieren(const std::string& name) {
     Lesefehler();
     return;
   }
-  const int64_t N = Dateigroesse();
+  int64_t N = 0;
+  if (!Zeilenzahl(N)) return;
   if (N + 2 * n > Max_Zeilen) {
     Fehlermeldung(1);
   } else if (n > 0) {
@@ -361,8 +363,8 @@ bool Zeileneditor::Einlesen() {
 // ============================================================ print
 
 void Zeileneditor::Drucken_1() {
-  if (!Pruefen_zuerst()) return;
-  if (!Block_gueltig(Dateigroesse())) return;
+  int64_t n = 0;
+  if (!Pruefen_zuerst() || !Zeilenzahl(n) || !Block_gueltig(n)) return;
   Abbruch_gedrueckt = false;
   std::unique_ptr<Druckauftrag> auftrag =
       drucker().Auftrag_beginnen(Pfad_zu_text(Name_von(Programmdatei.pfad())));
