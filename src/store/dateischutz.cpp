@@ -1,12 +1,15 @@
 #include "store/dateischutz.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -204,17 +207,84 @@ int Journal_zurueckspielen(int fd, const std::string& journal) {
 
 using Uhr = std::chrono::steady_clock;
 
+// A wait for a lock blocks in the kernel, which wakes the waiter as soon as
+// the lock is let go: a writer that takes the lock again a moment after
+// each of many changes is caught in between, as a waiter that only looked
+// now and then would not be. A timer of this thread interrupts the wait
+// every few milliseconds (its signal's handler does nothing), so that the
+// hook runs and the deadline holds; it is stopped outside the wait.
+int Wecksignal() {
+  static const int signal = [] {
+    const int s = SIGRTMIN + 3;
+    struct sigaction a {};
+    a.sa_handler = [](int) {};
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = 0;  // no restart: the wait ends with EINTR
+    ::sigaction(s, &a, nullptr);
+    return s;
+  }();
+  return signal;
+}
+
+class Wecker {
+ public:
+  Wecker() {
+    struct sigevent ereignis {};
+    ereignis.sigev_notify = SIGEV_THREAD_ID;
+    ereignis.sigev_signo = Wecksignal();
+    ereignis._sigev_un._tid = static_cast<pid_t>(::gettid());
+    bereit_ = ::timer_create(CLOCK_MONOTONIC, &ereignis, &zeitgeber_) == 0;
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, Wecksignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &s, &maske_);
+  }
+  ~Wecker() {
+    if (bereit_) ::timer_delete(zeitgeber_);
+    ::pthread_sigmask(SIG_SETMASK, &maske_, nullptr);
+  }
+  Wecker(const Wecker&) = delete;
+  Wecker& operator=(const Wecker&) = delete;
+  bool bereit() const { return bereit_; }
+  void stellen(long ms) {
+    struct itimerspec t {};
+    t.it_value.tv_sec = ms / 1000;
+    t.it_value.tv_nsec = (ms % 1000) * 1000000;
+    ::timer_settime(zeitgeber_, 0, &t, nullptr);
+  }
+
+ private:
+  timer_t zeitgeber_{};
+  bool bereit_ = false;
+  sigset_t maske_{};
+};
+
 // flock with a deadline; 0 also where the file system has no locks.
 int Flock_bis(int fd, int art, Uhr::time_point frist) {
-  for (;;) {
-    if (::flock(fd, art | LOCK_NB) == 0) return EA_OK;
+  auto versuch = [&](int zusatz) -> int {
+    if (::flock(fd, art | zusatz) == 0) return EA_OK;
     const int e = errno;
-    if (e == EINTR) continue;
     if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
-    if (e != EWOULDBLOCK) return Ergebnis_aus_errno(e, EA_GESPERRT);
+    if (e == EINTR || e == EWOULDBLOCK) return -e;
+    return Ergebnis_aus_errno(e, EA_GESPERRT);
+  };
+  int r;
+  while ((r = versuch(LOCK_NB)) == -EINTR) {
+  }
+  if (r != -EWOULDBLOCK) return r;
+  Wecker wecker;
+  for (;;) {
     if (Uhr::now() >= frist) return EA_GESPERRT;
     if (Haken() && !Haken()()) return EA_GESPERRT;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (wecker.bereit()) {
+      wecker.stellen(10);
+      r = versuch(0);
+      wecker.stellen(0);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      r = versuch(LOCK_NB);
+    }
+    if (r != -EINTR && r != -EWOULDBLOCK) return r;
   }
 }
 

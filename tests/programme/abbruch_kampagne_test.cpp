@@ -262,9 +262,31 @@ TEST_F(Abbruchkampagne, AKillDuringThePlaybackLeavesItToTheNextReader) {
 
 // ------------------------------------------------ readers during inserts
 
-// Readers at once: a lock that is taken is tried again every 10 ms, while
-// the writer takes it again right after each insert, so that one reader
-// seldom gets in between two inserts; several get in more often.
+// A reader that waits for a writer gets in as soon as the writer lets go,
+// though the writer takes the lock again right away for its next line: it
+// does not wait out the writer's further changes (nor, after 10 s of them,
+// fail with error 20).
+TEST_F(Abbruchkampagne, AWaitingReaderGetsInBetweenTwoChanges) {
+  Bytes_schreiben(daten, Datensaetze(Datenzeilen, "Kunde "));
+  Schreiber(1010, 2000);
+  const fs::path schreiber_protokolle = protokolle / "schreiber";
+  fs::create_directory(schreiber_protokolle);
+  Hintergrundlauf schreiber(basis, "SCHREIBER.WBP", schreiber_protokolle);
+  auto anzahl = [&] { return static_cast<int64_t>(Zustand(daten).st_size / Satzgroesse); };
+  schreiber.warten_bis([&] { return anzahl() > Datenzeilen + 2; });
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(schreiber.zu_ende());
+    const int64_t vorher = anzahl();
+    const Ende e = Laufen(basis, "LESER.WBP", protokolle);
+    ASSERT_EQ(Status(e), 0) << e.aus << e.fehler;
+    const int64_t gelesen = std::atoll(e.aus.c_str());
+    EXPECT_GE(gelesen, vorher);
+    EXPECT_LE(gelesen, vorher + 5) << "the reader waited for " << gelesen - vorher << " inserts";
+  }
+}
+
+// Readers at once, so that runs begin at many moments of the inserts.
 constexpr int Leser = 4;
 
 class Leser_waehrend_Einfuegungen : public Abbruchkampagne {
