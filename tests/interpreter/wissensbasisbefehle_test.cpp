@@ -21,6 +21,7 @@
 
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
+#include "gemeinsam/fremde_sperre.h"
 #include "interpreter/aufgaben.h"
 #include "lauf_hilfe.h"
 #include "platform/pfade.h"
@@ -764,23 +765,7 @@ TEST_F(WB_Befehle, ALockHeldElsewhereIsWaitedForBoundedAndTheAbortEndsTheWait) {
   const fs::path p = ordner / "D.WBP";
   Datei_schreiben(p.string(), {K82, K82});
   const std::string vorher = Dateiinhalt(p);
-  int bereit[2], ende[2];
-  ASSERT_EQ(::pipe(bereit), 0);
-  ASSERT_EQ(::pipe(ende), 0);
-  const pid_t halter = ::fork();
-  if (halter == 0) {
-    ::close(ende[1]);
-    const int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    (void)::write(bereit[1], "x", 1);
-    char c;
-    (void)::read(ende[0], &c, 1);
-    ::_exit(0);
-  }
-  ::close(bereit[1]);
-  ::close(ende[0]);
-  char c;
-  ASSERT_EQ(::read(bereit[0], &c, 1), 1);
+  Fremde_Sperre sperre(p.string());
   struct Zurueck {
     ~Zurueck() { Sperrfrist_ms = Sperrfrist_Vorgabe_ms; }
   } zurueck;
@@ -813,10 +798,7 @@ TEST_F(WB_Befehle, ALockHeldElsewhereIsWaitedForBoundedAndTheAbortEndsTheWait) {
   EXPECT_EQ(Dateiinhalt(p), vorher);
   lauf->Abbruch_zuruecksetzen();
   // Freed during the wait.
-  pf->Bei_Pumpenaufruf(5, [&] {
-    ::close(ende[1]);
-    ::waitpid(halter, nullptr, 0);
-  });
+  pf->Bei_Pumpenaufruf(5, [&] { sperre.freigeben(); });
   lauf_mit("W D (1025) (1)");
   EXPECT_TRUE(Fehler().empty());
   EXPECT_EQ(Saetze(p), (std::vector<std::string>{K82, K82, Auffuellen("K neu", 82)}));

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "gemeinsam/fremde_sperre.h"
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/lauf_prozess.h"
 #include "gemeinsam/programmtest.h"
@@ -30,6 +31,7 @@
 #include "store/text.h"
 
 using namespace orvek;
+using test::Fremde_Sperre;
 namespace fs = std::filesystem;
 
 namespace {
@@ -267,54 +269,6 @@ TEST_F(Editor_Prozess_Test, Eine_abgebrochene_Aenderung_hinterlaesst_die_alte_od
 
 // ============================================================ a lock held elsewhere
 
-namespace {
-
-// Another process that holds the file's exclusive lock until freigeben()
-// or the end of the object.
-class Fremde_Sperre {
- public:
-  explicit Fremde_Sperre(const std::string& pfad) {
-    int gesperrt[2], ende[2];
-    if (::pipe(gesperrt) != 0 || ::pipe(ende) != 0) {
-      ADD_FAILURE() << "pipe";
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(gesperrt[0]);
-      ::close(ende[1]);
-      const int fd = ::open(pfad.c_str(), O_RDWR | O_CLOEXEC);
-      char c = 'x';
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(gesperrt[1], &c, 1) != 1) ::_exit(1);
-      (void)::read(ende[0], &c, 1);  // until the test lets go
-      ::_exit(0);
-    }
-    ::close(gesperrt[1]);
-    ::close(ende[0]);
-    ende_ = ende[1];
-    char c = 0;
-    EXPECT_EQ(::read(gesperrt[0], &c, 1), 1) << "the lock was not taken";
-    ::close(gesperrt[0]);
-  }
-  ~Fremde_Sperre() { freigeben(); }
-  Fremde_Sperre(const Fremde_Sperre&) = delete;
-  Fremde_Sperre& operator=(const Fremde_Sperre&) = delete;
-
-  void freigeben() {
-    if (pid_ <= 0) return;
-    ::close(ende_);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int ende_ = -1;
-};
-
-}  // namespace
 
 // Another program holds the file's lock longer than the editor waits: the
 // commit fails with the write-error message, the file and the edit field

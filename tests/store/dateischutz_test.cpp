@@ -15,8 +15,10 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "gemeinsam/dateien.h"
+#include "gemeinsam/fremde_sperre.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "store/ersatzdatei.h"
 #include "store/satzdatei.h"
@@ -36,42 +38,6 @@ int Im_Kind(const std::function<int()>& schritt) {
   int status = 0;
   ::waitpid(kind, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A child that holds an exclusive flock on `pfad` until the returned pipe's
-// write end is closed (or `sekunden` pass).
-struct Halter {
-  pid_t kind = -1;
-  int ende = -1;
-  ~Halter() { loslassen(); }
-  void loslassen() {
-    if (ende >= 0) ::close(ende);
-    ende = -1;
-    if (kind > 0) ::waitpid(kind, nullptr, 0);
-    kind = -1;
-  }
-};
-void Halten(Halter& h, const std::string& pfad, int art = LOCK_EX) {
-  int bereit[2], ende[2];
-  ASSERT_EQ(::pipe(bereit), 0);
-  ASSERT_EQ(::pipe(ende), 0);
-  h.kind = ::fork();
-  if (h.kind == 0) {
-    ::close(bereit[0]);
-    ::close(ende[1]);
-    const int fd = ::open(pfad.c_str(), O_RDONLY);
-    if (fd < 0 || ::flock(fd, art) != 0) ::_exit(1);
-    (void)::write(bereit[1], "x", 1);
-    char c;
-    (void)::read(ende[0], &c, 1);
-    ::_exit(0);
-  }
-  ::close(bereit[1]);
-  ::close(ende[0]);
-  char c;
-  ASSERT_EQ(::read(bereit[0], &c, 1), 1);
-  ::close(bereit[0]);
-  h.ende = ende[1];
 }
 
 std::vector<std::string> Zeilen(int n, const std::string& praefix = "K ") {
@@ -304,8 +270,7 @@ TEST_F(Dateischutz_Test, Das_Journal_eines_Gruppenmitglieds_spielt_ein_anderes_z
 // hook runs meanwhile and can end the wait. Either way the access fails and
 // nothing changes.
 TEST_F(Dateischutz_Test, Auf_eine_Sperre_wird_begrenzt_gewartet) {
-  Halter h;
-  Halten(h, datei.string());
+  auto h = std::make_unique<test::Fremde_Sperre>(datei.string());
   Satzdatei d;
   ASSERT_EQ(d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben), 0);
   Sperrfrist_ms = 300;
@@ -328,13 +293,13 @@ TEST_F(Dateischutz_Test, Auf_eine_Sperre_wird_begrenzt_gewartet) {
   // Freed during the wait, it is taken.
   aufrufe = 0;
   Sperrwarten_setzen([&] {
-    if (++aufrufe == 5) h.loslassen();
+    if (++aufrufe == 5) h->freigeben();
     return true;
   });
   EXPECT_EQ(Saetze_aendern(d, {{0, 0, {"neu"}}}), 0);
   EXPECT_EQ(d.lesen_pruefen(0), "neu");
   // A reader waits for a writer but not for another reader.
-  Halten(h, datei.string(), LOCK_SH);
+  h = std::make_unique<test::Fremde_Sperre>(datei.string(), LOCK_SH);
   Sperrfrist_ms = 0;
   EXPECT_EQ(d.anzahl(n), 0);
   EXPECT_EQ(d.aenderung_beginnen(), EA_GESPERRT);
@@ -396,11 +361,10 @@ TEST_F(Dateischutz_Test, Ein_Ersatzrest_geht_beim_naechsten_Zugriff) {
   const std::string rest = Ersatzname(datei.string());
   EXPECT_EQ(fs::path(rest).filename(), ".D.WBP-neu");
   Bytes_schreiben(rest, "halb");
-  Halter h;
-  Halten(h, rest);
+  test::Fremde_Sperre h(rest);
   EXPECT_EQ(Lesen(), 1000);
   EXPECT_TRUE(fs::exists(rest));
-  h.loslassen();
+  h.freigeben();
   EXPECT_EQ(Lesen(), 1000);
   EXPECT_FALSE(fs::exists(rest));
   EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
