@@ -5,9 +5,10 @@
 namespace orvek {
 
 namespace {
-// From this size on the memory is mapped from the system (no large-page
-// advice: the stack grows into it a record at a time, and each large page
-// would be zeroed whole at its first record).
+// From this size on the memory is mapped from the system (large-page
+// advice only for records written whole: the stack grows into the rest a
+// record at a time, and each large page would be zeroed whole at its first
+// record).
 constexpr size_t Abbilden_ab = size_t{2} << 20;
 }  // namespace
 
@@ -23,6 +24,10 @@ Satzfeld::Speicher::Speicher(size_t bytes) {
     if (!p_) throw std::bad_alloc();
   }
   bytes_ = bytes;
+}
+
+void Satzfeld::Speicher::ganz_zu_schreiben(size_t bytes) {
+  if (gemappt_ && bytes > 0) (void)::madvise(p_, std::min(bytes, bytes_), MADV_HUGEPAGE);
 }
 
 void Satzfeld::Speicher::reset() {

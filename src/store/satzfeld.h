@@ -1,6 +1,7 @@
 #pragma once
 // A compact array of line records: one allocation, 84 bytes per record
 // (length byte + 83 characters), no heap string per record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,10 @@ class Satzfeld {
   // records it leaves to the scan. Length bytes above 83 are the caller's
   // to cut.
   char* roh(size_t i) { return daten_.get() + i * Satzgroesse; }
+  // The first `anzahl` records are about to be written whole (a file read
+  // in): large pages for them, where the system has them, cost fewer
+  // faults than the small pages that the rest of the array grows into.
+  void ganz_zu_schreiben(size_t anzahl) { daten_.ganz_zu_schreiben(std::min(anzahl, groesse_) * Satzgroesse); }
 
   // Writes record i, cut to 83 characters; false when i lies outside.
   bool setzen(size_t i, std::string_view s) {
@@ -114,6 +119,7 @@ class Satzfeld {
     ~Speicher() { reset(); }
     void reset();
     char* get() const { return p_; }
+    void ganz_zu_schreiben(size_t bytes);
 
    private:
     char* p_ = nullptr;

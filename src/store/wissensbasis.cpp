@@ -29,6 +29,7 @@ void Wissensbasis_laden() {
 
   // The array's records have the file's form: they are read in blocks
   // straight into the array. A length byte above 83 reads as 83.
+  Wissensbasis_Feld.ganz_zu_schreiben(static_cast<size_t>(anzahl));
   constexpr int64_t Block = 4096;
   std::vector<int> regeln;
   for (int64_t ab = 0; ab < anzahl; ab += Block) {
