@@ -1,13 +1,16 @@
 // Knowledge-base file commands on a data file at the line limit: a search
 // through every record without a hit (2030), a comment line inserted before
-// the first record (1010, which rebuilds the whole file), one line appended
-// (1025), and a definition of 20 lines replaced near the top (1050: one scan,
-// one rebuild).
+// the first record (1010, which writes every record anew), one line appended
+// (1025, which writes only the new record), and a definition of 20 lines
+// replaced near the top (1050: one scan, the rest written anew).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "interpreter/aufgaben.h"
 #include "interpreter/tform5.h"
@@ -140,6 +143,15 @@ void BM_Zaehlen_alle_Treffer(benchmark::State& state) {
 }
 BENCHMARK(BM_Zaehlen_alle_Treffer)->Unit(benchmark::kMillisecond);
 
+// Takes the line that `code` added at record `nr` out of the file of `n`
+// records again; false when it is not there.
+bool Zeile_herausnehmen(const std::string& name, int n, int64_t nr, const std::string& zeile) {
+  Satzdatei d;
+  return d.oeffnen((Ordner() / name).string(), Satzdatei::Modus::Lesen_Schreiben) == 0 &&
+         d.anzahl_pruefen() == n && Rechts_kuerzen(d.lesen_pruefen(nr)) == zeile &&
+         Saetze_aendern(d, {{nr, 1, {}}}) == 0;
+}
+
 // A file of state.range(0) records, one line added by `code` in each
 // iteration (at record `wohin`, -1 for the end) and taken out again outside
 // the measurement.
@@ -155,10 +167,7 @@ void Eine_Zeile_dazu(benchmark::State& state, const char* code, int wohin) {
     p.Schreiben();
     state.PauseTiming();
     Programm::Nr(1);
-    Satzdatei d;
-    d.oeffnen((Ordner() / "EINE.WBP").string(), Satzdatei::Modus::Lesen_Schreiben);
-    if (d.anzahl_pruefen() != n || Rechts_kuerzen(d.lesen_pruefen(nr)) != neue_zeile ||
-        Saetze_aendern(d, {{nr, 1, {}}}) != 0)
+    if (!Zeile_herausnehmen("EINE.WBP", n, nr, neue_zeile))
       state.SkipWithError("the new line went wrong");
     state.ResumeTiming();
   }
@@ -176,10 +185,65 @@ BENCHMARK(BM_Einfuegen_am_Anfang)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
-// One checked line appended (1025): a rebuild too, so that a kill cannot
-// leave half of it.
+// One checked line appended (1025): only the new record is written, so the
+// cost does not grow with the file.
 void BM_Anhaengen(benchmark::State& state) { Eine_Zeile_dazu(state, "1025", -1); }
-BENCHMARK(BM_Anhaengen)->Arg(100000)->Arg(Saetze)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anhaengen)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(Saetze)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The append to a file of 100,000 records against the append to one of
+// 1,000, in pairs whose order alternates, so that the drift of a shared
+// machine enters both sides: "Gross_je_Klein" is the median of the per-pair
+// ratios, the time the large file's append.
+void BM_Anhaengen_gross_gegen_klein(benchmark::State& state) {
+  constexpr int Klein = 1000, Gross = 100000;
+  Datei_erzeugen("KLEIN.WBP", Klein - 1);
+  Datei_erzeugen("GROSS.WBP", Gross - 1);
+  Programm p("W DATEI (1025) (1)", "klein.wbp");
+  Programm::Setzen("++WB_SCHREIBEN", "k neu");
+  auto anhaengen = [&](const char* name, const char* datei, int n) {
+    Programm::Setzen("DATEI", datei);
+    Programm::Nr(1);
+    const auto anfang = std::chrono::steady_clock::now();
+    p.Schreiben();
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
+    if (!Zeile_herausnehmen(name, n, n - 1, "K neu")) state.SkipWithError("the new line went wrong");
+    return t;
+  };
+  std::vector<double> klein, gross, verhaeltnis;
+  for (auto _ : state) {
+    double k, g;
+    if (klein.size() % 2) {
+      g = anhaengen("GROSS.WBP", "gross.wbp", Gross);
+      k = anhaengen("KLEIN.WBP", "klein.wbp", Klein);
+    } else {
+      k = anhaengen("KLEIN.WBP", "klein.wbp", Klein);
+      g = anhaengen("GROSS.WBP", "gross.wbp", Gross);
+    }
+    state.SetIterationTime(g);
+    klein.push_back(k);
+    gross.push_back(g);
+    verhaeltnis.push_back(g / k);
+  }
+  if (!p.Fehlerfrei()) state.SkipWithError("the command reported an error");
+  state.counters["Klein_ms"] = Median(klein) * 1e3;
+  state.counters["Gross_ms"] = Median(gross) * 1e3;
+  state.counters["Gross_je_Klein"] = Median(verhaeltnis);
+}
+BENCHMARK(BM_Anhaengen_gross_gegen_klein)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Definition_ersetzen(benchmark::State& state) {
   Datei_erzeugen("ERSETZEN.WBP", Saetze);
