@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -274,7 +275,11 @@ TEST_F(Abbruchkampagne, AWaitingReaderGetsInBetweenTwoChanges) {
   Hintergrundlauf schreiber(basis, "SCHREIBER.WBP", schreiber_protokolle);
   auto anzahl = [&] { return static_cast<int64_t>(Zustand(daten).st_size / Satzgroesse); };
   schreiber.warten_bis([&] { return anzahl() > Datenzeilen + 2; });
-  for (int i = 0; i < 5; ++i) {
+  // How many inserts each reader saw go by, from its start to its read;
+  // the middle one of seven, so that a reader slowed down by a busy machine
+  // does not count.
+  std::vector<int64_t> vorbei;
+  for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     ASSERT_FALSE(schreiber.zu_ende());
     const int64_t vorher = anzahl();
@@ -282,8 +287,13 @@ TEST_F(Abbruchkampagne, AWaitingReaderGetsInBetweenTwoChanges) {
     ASSERT_EQ(Status(e), 0) << e.aus << e.fehler;
     const int64_t gelesen = std::atoll(e.aus.c_str());
     EXPECT_GE(gelesen, vorher);
-    EXPECT_LE(gelesen, vorher + 5) << "the reader waited for " << gelesen - vorher << " inserts";
+    vorbei.push_back(gelesen - vorher);
   }
+  std::sort(vorbei.begin(), vorbei.end());
+  std::cout << "[ waiting  ] inserts gone by while a reader waited:";
+  for (const int64_t v : vorbei) std::cout << " " << v;
+  std::cout << std::endl;
+  EXPECT_LE(vorbei[3], 3);
 }
 
 // Readers at once, so that runs begin at many moments of the inserts.
