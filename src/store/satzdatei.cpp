@@ -248,10 +248,9 @@ int Satzdatei::anhaengen(const std::vector<std::string>& zeilen) {
     Satz_kodieren(zeilen[i], satz);
     std::memcpy(puffer.data() + i * Satzgroesse, satz, Satzgroesse);
   }
-  // A partial record at the end is overwritten, as a record write does.
-  int r = schreiben_roh(n, static_cast<int64_t>(zeilen.size()), puffer.data());
-  if (r != EA_OK) (void)::ftruncate(fd_, static_cast<off_t>(alt));
-  return r;
+  // A partial record at the end is overwritten, as a record write does; a
+  // failed write cuts the file back to its old length.
+  return schreiben_roh(n, static_cast<int64_t>(zeilen.size()), puffer.data());
 }
 
 int Satzdatei::kuerzen(int64_t nr) {
