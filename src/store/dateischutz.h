@@ -116,7 +116,9 @@ class Geschuetzte_Datei {
   int Journal_anlegen();
   int Abschnitt_sichern(uint64_t von, uint64_t bis);
   void Journal_schliessen();
+  void Eigenes_Journal_zurueckspielen();
   int Identitaet_pruefen() const;
+  int Schreibzugang(int& fd) const;
   int Journal_pruefen() const;
 
   bool schreiben_ = false;

@@ -168,7 +168,7 @@ TEST_F(Dateischutz_Test, Ein_unvollstaendiges_Journal_gilt_bis_zu_seinem_letzten
     return d.vormerken(100 * 84, 200 * 84);
   });
   const std::string ganz = Dateiinhalt(journal);
-  const size_t erster = 24 + 24 + 84;  // head, first section
+  const size_t erster = 40 + 24 + 84;  // head, first section
   ASSERT_EQ(ganz.size(), erster + 24 + 100 * 84);
   for (const size_t laenge : {erster + 30, erster + 24 + 5000, ganz.size() - 1}) {
     SCOPED_TRACE(laenge);
@@ -182,7 +182,7 @@ TEST_F(Dateischutz_Test, Ein_unvollstaendiges_Journal_gilt_bis_zu_seinem_letzten
     ASSERT_EQ(d.schreiben(0, "geaendert"), 0);  // as the writer left it
   }
   // A head cut short (or not the journal's): nothing changed yet; it goes.
-  for (const std::string& kopf : {ganz.substr(0, 10), std::string(24, 'x')}) {
+  for (const std::string& kopf : {ganz.substr(0, 10), std::string(40, 'x')}) {
     Bytes_schreiben(journal, kopf);
     EXPECT_EQ(Lesen(), 1000);
     EXPECT_FALSE(fs::exists(journal));
