@@ -1,0 +1,353 @@
+// What lies beside a file under its journal's name, put there by someone
+// else, left for another file, or left where it cannot be removed: only a
+// journal that the file's writers made for this file is played back, and no
+// access waits past the lock's time for it. Other users are other processes
+// (setpriv), so the runner runs as a process of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gemeinsam/journal.h"
+#include "gemeinsam/lauf_prozess.h"
+
+namespace orvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Uhr = std::chrono::steady_clock;
+
+constexpr unsigned Besitzer = 1111, Mitglied = 2222, Fremder = 3333, Gruppe = 5000;
+constexpr int Datenzeilen = 200;
+constexpr uint64_t Laenge = uint64_t{Datenzeilen} * Satzgroesse;
+// No access may take longer than the lock's time (10 s); one that hangs is
+// killed after this and fails the test.
+constexpr auto Frist = std::chrono::seconds(20);
+
+// Old content of record 2, and of record 3.
+const Journalabschnitt Gehackt{Satzgroesse, Satzbytes(Auffuellen("K GEHACKT", 82))};
+const Journalabschnitt Zweiter{2 * Satzgroesse, Satzbytes(Auffuellen("K ZWEITER", 82))};
+
+std::string Mit(std::string bytes, const Journalabschnitt& a) {
+  bytes.replace(a.von, a.alt.size(), a.alt);
+  return bytes;
+}
+
+// The file's bytes; only its length where it grew far past its records
+// (a sparse file of a terabyte is not read).
+std::string Inhalt(const fs::path& datei) {
+  const uintmax_t n = fs::file_size(datei);
+  return n > (uintmax_t{1} << 24) ? "<" + std::to_string(n) + " bytes>" : Dateiinhalt(datei);
+}
+
+std::string Gekippt(std::string bytes, size_t stelle) {
+  bytes[stelle] ^= 1;
+  return bytes;
+}
+
+class Fremdes_Journal : public Prozess_Test {
+ protected:
+  void SetUp() override {
+    Prozess_Test::SetUp();
+    fs::permissions(basis, fs::perms(0755));
+  }
+
+  // A folder open to all with the sticky bit (as /tmp), daten.WBP of
+  // 1111:5000 in `modus`, and the knowledge bases LESER.WBP (shows the
+  // record count as its goal) and ANHAENGEN.WBP (W 1025).
+  fs::path Sticky_Ordner(const std::string& name, mode_t modus) {
+    const fs::path ordner = basis / name;
+    fs::create_directory(ordner);
+    Quelle_schreiben((ordner / "LESER.WBP").string(),
+                     {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
+                      "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
+                      "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
+                      "V A . ja", "J [+WBNR] . (1)",  //
+                      "\xAB B . ja", "W DATEI (2010) (1)",  //
+                      "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+    Aufgabenwissensbasis(ordner / "ANHAENGEN.WBP", W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"));
+    const fs::path datei = ordner / "daten.WBP";
+    Bytes_schreiben(datei, Datensaetze(Datenzeilen, "Kunde "));
+    EXPECT_EQ(::chown(datei.c_str(), Besitzer, Gruppe), 0);
+    EXPECT_EQ(::chmod(datei.c_str(), modus), 0);
+    EXPECT_EQ(::chmod(ordner.c_str(), 01777), 0);
+    return ordner;
+  }
+
+  // A run of `wissensbasis` in `ordner` as `uid` (root: 0), which must end
+  // within the lock's time.
+  Ende Als(unsigned uid, const fs::path& ordner, const std::string& wissensbasis) {
+    Laufart art;
+    if (uid != 0) art.vorher = Als_Nutzer(uid, std::to_string(Gruppe));
+    const auto anfang = Uhr::now();
+    const Ende e = Abwarten(Lauf_starten(ordner, (ordner / wissensbasis).string(), protokolle, art),
+                            protokolle, Frist);
+    EXPECT_LT(Uhr::now() - anfang, std::chrono::seconds(10)) << "longer than the lock's time";
+    return e;
+  }
+
+  static std::string Anzahl(const std::string& bytes) {
+    return std::to_string(bytes.size() / Satzgroesse) + " 99\n";
+  }
+};
+
+void Besitz_geben(const fs::path& p, unsigned uid, mode_t modus) {
+  const gid_t gid = uid == Mitglied ? Gruppe : uid;
+  EXPECT_EQ(::lchown(p.c_str(), uid, gid), 0) << p;
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    EXPECT_EQ(::chmod(p.c_str(), modus), 0);
+  }
+}
+
+// What lies under the journal's name of daten.WBP (1111:5000 0664, 200
+// records) in a sticky folder, against three accessors: its owner reading,
+// a member of its group appending a line, root reading. A journal that the
+// file's writers made for it is played back (as far as its sections are
+// whole); anything else is no journal: the file is read as it is, and a
+// change that cannot remove the entry fails with error 20. No access takes
+// longer than the lock's time.
+TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  struct Fall {
+    const char* name;
+    unsigned ersteller;
+    bool gilt;            // played back
+    bool mitglied_raeumt;  // the group member may remove it
+    // Makes the entry `journal` beside `datei` (as root).
+    std::function<void(const fs::path& datei, const fs::path& journal)> machen;
+    mode_t modus = 0664;
+  };
+  auto bytes = [](std::function<std::string(const fs::path&)> inhalt) {
+    return [inhalt](const fs::path& datei, const fs::path& journal) {
+      Bytes_schreiben(journal, inhalt(datei));
+    };
+  };
+  auto beide = [](const fs::path& datei) {
+    return Journalbytes(datei, Laenge, {Gehackt, Zweiter});
+  };
+  const size_t zweiter_kopf = Journalkopfgroesse + Abschnittskopfgroesse + Satzgroesse;
+  const Fall faelle[] = {
+      {"a journal of a group member", Mitglied, true, true,
+       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); })},
+      {"cut inside a section", Mitglied, true, true,
+       bytes([&](const fs::path& d) { return beide(d).substr(0, zweiter_kopf + 24 + 40); })},
+      {"cut inside a section's check sum", Mitglied, true, true,
+       bytes([&](const fs::path& d) { return beide(d).substr(0, zweiter_kopf + 20); })},
+      {"a wrong check sum of a section", Mitglied, true, true,
+       bytes([&](const fs::path& d) { return Gekippt(beide(d), zweiter_kopf + 24 + 5); })},
+      {"empty", Mitglied, false, true, bytes([](const fs::path&) { return std::string(); })},
+      {"cut inside the head", Mitglied, false, true,
+       bytes([&](const fs::path& d) { return beide(d).substr(0, 20); })},
+      {"cut inside the head's check sum", Mitglied, false, true,
+       bytes([&](const fs::path& d) { return beide(d).substr(0, 36); })},
+      {"a wrong check sum of the head", Mitglied, false, true,
+       bytes([&](const fs::path& d) { return Gekippt(beide(d), 35); })},
+      {"a section past the old length", Mitglied, false, true,
+       bytes([](const fs::path& d) {
+         return Journalbytes(d, Laenge, {Gehackt, {Laenge - 10, std::string(Satzgroesse, 'x')}});
+       })},
+      {"old length 0", Fremder, false, false,
+       bytes([](const fs::path& d) { return Journalbytes(d, 0, {}); })},
+      {"old length 2^40", Mitglied, false, true,
+       bytes([](const fs::path& d) { return Journalbytes(d, uint64_t{1} << 40, {Gehackt}); })},
+      {"made for another file", Mitglied, false, true,
+       bytes([](const fs::path& d) {
+         return Journalbytes(d.parent_path() / "LESER.WBP", Laenge, {Gehackt});
+       })},
+      {"made by a user who may not write the file", Fremder, false, false,
+       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0644},
+      {"writable by all", Mitglied, false, true,
+       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0666},
+      {"unreadable", Fremder, false, false,
+       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0200},
+      {"a folder", Mitglied, false, false,
+       [](const fs::path&, const fs::path& j) { fs::create_directory(j); }, 0775},
+      {"a FIFO", Mitglied, false, true,
+       [](const fs::path&, const fs::path& j) { ASSERT_EQ(::mkfifo(j.c_str(), 0664), 0); }},
+      {"a link to a journal of a group member", Mitglied, false, true,
+       [](const fs::path& d, const fs::path& j) {
+         const fs::path ziel = d.parent_path() / "ziel";
+         Bytes_schreiben(ziel, Journalbytes(d, Laenge, {Gehackt}));
+         Besitz_geben(ziel, Mitglied, 0664);
+         fs::create_symlink(ziel, j);
+       }},
+  };
+  const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
+  const std::string gespielt = Mit(alt, Gehackt);
+  const std::string angehaengt = Satzbytes(Auffuellen("K angehaengt", 82));
+  int nr = 0;
+  for (const Fall& f : faelle) {
+    for (const unsigned wer : {Besitzer, Mitglied, 0u}) {
+      SCOPED_TRACE(std::string(f.name) + ", as " + std::to_string(wer));
+      const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), 0664);
+      const fs::path datei = ordner / "daten.WBP";
+      const fs::path journal = ordner / ".daten.WBP-journal";
+      f.machen(datei, journal);
+      Besitz_geben(journal, f.ersteller, f.modus);
+      const std::string erwartet = f.gilt ? gespielt : alt;
+      if (wer == Mitglied) {
+        const Ende e = Als(wer, ordner, "ANHAENGEN.WBP");
+        if (f.gilt || f.mitglied_raeumt) {
+          EXPECT_EQ(e.aus, "fertig 99\n") << e.fehler;
+          EXPECT_EQ(e.fehler, "");
+          EXPECT_TRUE(Inhalt(datei) == erwartet + angehaengt);
+        } else {
+          EXPECT_NE(e.fehler.find("Zugriff auf Wissensbasis"), std::string::npos) << e.fehler;
+          EXPECT_TRUE(Inhalt(datei) == alt);
+        }
+      } else {
+        const Ende e = Als(wer, ordner, "LESER.WBP");
+        EXPECT_EQ(e.aus, Anzahl(erwartet)) << e.fehler;
+        EXPECT_EQ(e.fehler, "");
+        EXPECT_TRUE(Inhalt(datei) == erwartet);
+      }
+    }
+  }
+}
+
+// A half change: record 1 deleted (W 1030) and the rest moved up, but the
+// file not yet cut; the journal beside it, made by `uid` (group 5000 for a
+// group member) with the mode a writer gives it.
+std::string Halb_geloescht(const fs::path& datei, unsigned uid, mode_t modus) {
+  const std::string alt = Dateiinhalt(datei);
+  const fs::path journal = datei.parent_path() / ("." + datei.filename().string() + "-journal");
+  Bytes_schreiben(journal, Journalbytes(datei, alt.size(), {{0, alt}}));
+  Besitz_geben(journal, uid, modus);
+  std::string halb = alt.substr(Satzgroesse) + alt.substr(alt.size() - Satzgroesse);
+  std::ofstream(datei, std::ios::binary | std::ios::in | std::ios::out) << halb;
+  return alt;
+}
+
+// A killed change's journal that the next accessor may play back but not
+// remove (a sticky folder and another user's journal, a folder that took
+// its write access away) is ended another way: the access ends within the
+// lock's time with the old file, also when the file is the knowledge base
+// that the runner loads, and the next change goes through.
+TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  struct Fall {
+    const char* name;
+    unsigned schreiber;  // whose change was killed
+    mode_t datei_modus, journal_modus, ordner_modus;
+    unsigned ordner_besitzer;
+  };
+  const Fall faelle[] = {
+      {"a group member's journal in a sticky folder", Mitglied, 0664, 0664, 01777, 0},
+      {"root's journal in root's folder", 0, 0666, 0666, 0755, 0},
+      {"her own journal in her folder made read-only", Besitzer, 0644, 0644, 0555, Besitzer},
+  };
+  int nr = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), f.datei_modus);
+    Wissensbasis(ordner / "LAUF.WBP", {"J +X . eins"});
+    // The knowledge base itself, changed by the same kind of kill.
+    const fs::path wb = ordner / "LAUF.WBP";
+    ASSERT_EQ(::chown(wb.c_str(), Besitzer, Gruppe), 0);
+    ASSERT_EQ(::chmod(wb.c_str(), f.datei_modus), 0);
+    const std::string alt = Halb_geloescht(ordner / "daten.WBP", f.schreiber, f.journal_modus);
+    const std::string wb_alt = Halb_geloescht(wb, f.schreiber, f.journal_modus);
+    ASSERT_EQ(::chown(ordner.c_str(), f.ordner_besitzer, f.ordner_besitzer), 0);
+    ASSERT_EQ(::chmod(ordner.c_str(), f.ordner_modus), 0);
+
+    const Ende l = Als(Besitzer, ordner, "LESER.WBP");
+    EXPECT_EQ(l.aus, Anzahl(alt)) << l.fehler;
+    EXPECT_EQ(l.fehler, "");
+    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == alt);
+    const Ende w = Als(Besitzer, ordner, "LAUF.WBP");
+    EXPECT_EQ(w.aus, "fertig 99\n") << w.fehler;
+    EXPECT_TRUE(Dateiinhalt(wb) == wb_alt);
+    // Nothing is played back any more: the next change goes through.
+    const Ende a = Als(f.schreiber, ordner, "ANHAENGEN.WBP");
+    EXPECT_EQ(a.aus, "fertig 99\n") << a.fehler;
+    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") ==
+                alt + Satzbytes(Auffuellen("K angehaengt", 82)));
+    EXPECT_EQ(Als(Besitzer, ordner, "LESER.WBP").aus,
+              Anzahl(Dateiinhalt(ordner / "daten.WBP")));
+  }
+}
+
+// A user who may not write the file but may put an entry beside it (a
+// sticky folder) makes a journal in the right layout: record 2 "K
+// GEHACKT", old length 0, old length 2^40. Neither the owner reading her
+// file (0644) nor root reading a read-only one (0444) plays it back.
+TEST_F(Fremdes_Journal, AJournalOfSomeoneWhoMayNotWriteTheFileIsNotPlayedBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  const std::pair<const char*, std::vector<uint64_t>> faelle[] = {
+      {"K GEHACKT", {Laenge}}, {"old length 0", {0}}, {"old length 2^40", {uint64_t{1} << 40}}};
+  const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
+  int nr = 0;
+  for (const auto& [name, laenge] : faelle) {
+    for (const auto& [wer, modus] : {std::pair{Besitzer, 0644u}, std::pair{0u, 0444u}}) {
+      SCOPED_TRACE(std::string(name) + ", as " + std::to_string(wer));
+      const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), modus);
+      const fs::path datei = ordner / "daten.WBP";
+      const fs::path journal = ordner / ".daten.WBP-journal";
+      Bytes_schreiben(journal, Journalbytes(datei, laenge[0],
+                                            laenge[0] == Laenge
+                                                ? std::vector<Journalabschnitt>{Gehackt}
+                                                : std::vector<Journalabschnitt>{}));
+      // A member of the file's group, which may not write it.
+      Besitz_geben(journal, Mitglied, 0644);
+      const Ende e = Als(wer, ordner, "LESER.WBP");
+      EXPECT_EQ(e.aus, Anzahl(alt)) << e.fehler;
+      EXPECT_EQ(e.fehler, "");
+      EXPECT_TRUE(Inhalt(datei) == alt);
+    }
+  }
+}
+
+// A journal left by a killed change stays beside the name when another file
+// comes under the name: moved there by a run (J "U") or by hand (a backup
+// put back with mv). It belongs to the file that had the name and is never
+// played onto the one that has it now.
+TEST_F(Fremdes_Journal, AJournalIsNeverPlayedOntoAnotherFileUnderItsName) {
+  fs::permissions(basis, fs::perms(0700));
+  struct Fall {
+    const char* name;
+    std::function<void(const fs::path& ordner)> hinlegen;
+  };
+  const Fall faelle[] = {
+      {"J +A U +B after the file was moved away",
+       [&](const fs::path& ordner) {
+         fs::rename(ordner / "daten.WBP", ordner / "bewegt.WBP");
+         Wissensbasis(ordner / "BEWEGEN.WBP",
+                      {"J +A . andere.WBP", "J +B . daten.WBP", "J +A U +B"});
+         const Ende e = Laufen(ordner, (ordner / "BEWEGEN.WBP").string(), protokolle);
+         EXPECT_EQ(e.aus, "fertig 99\n") << e.fehler;
+       }},
+      {"mv", [](const fs::path& ordner) { fs::rename(ordner / "andere.WBP", ordner / "daten.WBP"); }},
+  };
+  int nr = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const fs::path ordner = basis / ("fall" + std::to_string(++nr));
+    fs::create_directory(ordner);
+    Quelle_schreiben((ordner / "LESER.WBP").string(),
+                     {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
+                      "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
+                      "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
+                      "V A . ja", "J [+WBNR] . (1)",  //
+                      "\xAB B . ja", "W DATEI (2010) (1)",  //
+                      "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+    Bytes_schreiben(ordner / "daten.WBP", Datensaetze(1000, "Alt "));
+    Halb_geloescht(ordner / "daten.WBP", 0, 0644);
+    const std::string andere = Datensaetze(5, "Sicherung ");
+    Bytes_schreiben(ordner / "andere.WBP", andere);
+    f.hinlegen(ordner);
+    const Ende e = Laufen(ordner, (ordner / "LESER.WBP").string(), protokolle);
+    EXPECT_EQ(e.aus, "5 99\n") << e.fehler;
+    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == andere);
+    EXPECT_FALSE(fs::exists(ordner / ".daten.WBP-journal"));
+  }
+}
+
+}  // namespace
+}  // namespace orvek::test
