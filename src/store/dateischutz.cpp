@@ -211,6 +211,20 @@ bool Dicht(const struct stat& j, const struct stat& d) {
   return !(j.st_mode & S_IWGRP) || ((d.st_mode & S_IWGRP) && j.st_gid == d.st_gid);
 }
 
+// Whether this process may remove the entry `st` named `name` (unlink, not
+// a folder): the folder may be written, and where it is sticky the entry or
+// the folder is this user's.
+bool Entfernbar(const std::string& name, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return false;
+  const std::string ordner = Ordner_oder_punkt(name);
+  struct stat o {};
+  if (::stat(ordner.c_str(), &o) != 0 ||
+      ::faccessat(AT_FDCWD, ordner.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return false;
+  const uid_t ich = ::geteuid();
+  return !(o.st_mode & S_ISVTX) || ich == 0 || st.st_uid == ich || o.st_uid == ich;
+}
+
 enum class Befund { Keins, Fremd, Journal };
 
 struct Abschnitt {
@@ -653,13 +667,15 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
         } else {
           // A journal without its writer is played back under the write
           // lock; what is no journal goes there too, once, where this
-          // process may write the file. A reader reads beside what stays.
+          // process may write the file and remove the entry. A reader
+          // reads beside what stays.
           const bool selbst =
               schreiben_ || ::faccessat(AT_FDCWD, pfad_.c_str(), W_OK, AT_EACCESS) == 0;
           Journalbefund b;
           r = Journal_beurteilen(journal, fd_, selbst, b);
-          if (r == EA_OK && (b.befund == Befund::Journal ||
-                             (b.befund == Befund::Fremd && selbst && !gehoben))) {
+          if (r == EA_OK &&
+              (b.befund == Befund::Journal || (b.befund == Befund::Fremd && selbst && !gehoben &&
+                                               Entfernbar(journal, st)))) {
             ::flock(fd_, LOCK_UN);
             ziel = Sperrart::Schreiben;
             gehoben = true;

@@ -5,17 +5,18 @@
 // (setpriv), so the runner runs as a process of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gemeinsam/journal.h"
 #include "gemeinsam/lauf_prozess.h"
+#include "store/dateischutz.h"
 
 namespace orvek::test {
 namespace {
@@ -30,7 +31,7 @@ constexpr uint64_t Laenge = uint64_t{Datenzeilen} * Satzgroesse;
 // killed after this and fails the test.
 constexpr auto Frist = std::chrono::seconds(20);
 
-// Old content of record 2, and of record 3.
+// Old content of record 2, and of record 3, as a journal saves it.
 const Journalabschnitt Gehackt{Satzgroesse, Satzbytes(Auffuellen("K GEHACKT", 82))};
 const Journalabschnitt Zweiter{2 * Satzgroesse, Satzbytes(Auffuellen("K ZWEITER", 82))};
 
@@ -44,6 +45,43 @@ std::string Mit(std::string bytes, const Journalabschnitt& a) {
 std::string Inhalt(const fs::path& datei) {
   const uintmax_t n = fs::file_size(datei);
   return n > (uintmax_t{1} << 24) ? "<" + std::to_string(n) + " bytes>" : Dateiinhalt(datei);
+}
+
+fs::path Journal_von(const fs::path& datei) {
+  return datei.parent_path() / ("." + datei.filename().string() + "-journal");
+}
+
+// The journal that a writer leaves when it is killed in the middle of its
+// change: it begins the change while the file holds `vorher` (made
+// `laenge` bytes long where given), saves the byte ranges `bereiche`, and
+// dies; the file then gets `nachher` in place, the same inode. Returns the
+// journal's bytes; the journal itself goes.
+std::string Hinterlassen(const fs::path& datei, const std::string& vorher,
+                         const std::vector<std::pair<uint64_t, uint64_t>>& bereiche,
+                         const std::string& nachher, uint64_t laenge = 0) {
+  Bytes_schreiben(datei, vorher);
+  if (laenge != 0) fs::resize_file(datei, laenge);
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    Geschuetzte_Datei d;
+    if (d.oeffnen(datei.string(), true) != 0 || d.aenderung_beginnen() != 0) ::_exit(1);
+    for (const auto& [von, bis] : bereiche)
+      if (d.vormerken(von, bis) != 0) ::_exit(2);
+    ::_exit(0);  // with the change open
+  }
+  int status = -1;
+  EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Bytes_schreiben(datei, nachher);
+  const std::string journal = Dateiinhalt(Journal_von(datei));
+  EXPECT_FALSE(journal.empty());
+  fs::remove(Journal_von(datei));
+  return journal;
+}
+
+// The length of a journal's head: what is not the sections of `bereiche`.
+size_t Kopflaenge(const std::string& journal, size_t abschnitte) {
+  return journal.size() - abschnitte * (Abschnittskopfgroesse + Satzgroesse);
 }
 
 std::string Gekippt(std::string bytes, size_t stelle) {
@@ -124,63 +162,89 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
     std::function<void(const fs::path& datei, const fs::path& journal)> machen;
     mode_t modus = 0664;
   };
+  const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
+  const std::string gespielt = Mit(alt, Gehackt);
   auto bytes = [](std::function<std::string(const fs::path&)> inhalt) {
     return [inhalt](const fs::path& datei, const fs::path& journal) {
-      Bytes_schreiben(journal, inhalt(datei));
+      const std::string j = inhalt(datei);
+      Bytes_schreiben(journal, j);
     };
   };
-  auto beide = [](const fs::path& datei) {
-    return Journalbytes(datei, Laenge, {Gehackt, Zweiter});
+  // A writer's journal of record 2.
+  auto einer = [&](const fs::path& d) { return Hinterlassen(d, gespielt, {{84, 168}}, alt); };
+  // One of records 2 and 3, each a section of its own.
+  auto beide = [&](const fs::path& d) {
+    return Hinterlassen(d, Mit(gespielt, Zweiter), {{84, 168}, {168, 252}}, alt);
   };
-  const size_t zweiter_kopf = Journalkopfgroesse + Abschnittskopfgroesse + Satzgroesse;
+  auto zweiter_kopf = [](const std::string& j) {
+    return Kopflaenge(j, 2) + Abschnittskopfgroesse + Satzgroesse;
+  };
   const Fall faelle[] = {
-      {"a journal of a group member", Mitglied, true, true,
-       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); })},
+      {"a journal of a group member", Mitglied, true, true, bytes(einer)},
       {"cut inside a section", Mitglied, true, true,
-       bytes([&](const fs::path& d) { return beide(d).substr(0, zweiter_kopf + 24 + 40); })},
+       bytes([&](const fs::path& d) {
+         const std::string j = beide(d);
+         return j.substr(0, zweiter_kopf(j) + Abschnittskopfgroesse + 40);
+       })},
       {"cut inside a section's check sum", Mitglied, true, true,
-       bytes([&](const fs::path& d) { return beide(d).substr(0, zweiter_kopf + 20); })},
+       bytes([&](const fs::path& d) {
+         const std::string j = beide(d);
+         return j.substr(0, zweiter_kopf(j) + 20);
+       })},
       {"a wrong check sum of a section", Mitglied, true, true,
-       bytes([&](const fs::path& d) { return Gekippt(beide(d), zweiter_kopf + 24 + 5); })},
+       bytes([&](const fs::path& d) {
+         const std::string j = beide(d);
+         return Gekippt(j, zweiter_kopf(j) + Abschnittskopfgroesse + 5);
+       })},
       {"empty", Mitglied, false, true, bytes([](const fs::path&) { return std::string(); })},
       {"cut inside the head", Mitglied, false, true,
        bytes([&](const fs::path& d) { return beide(d).substr(0, 20); })},
       {"cut inside the head's check sum", Mitglied, false, true,
-       bytes([&](const fs::path& d) { return beide(d).substr(0, 36); })},
+       bytes([&](const fs::path& d) {
+         const std::string j = beide(d);
+         return j.substr(0, Kopflaenge(j, 2) - 4);
+       })},
       {"a wrong check sum of the head", Mitglied, false, true,
-       bytes([&](const fs::path& d) { return Gekippt(beide(d), 35); })},
+       bytes([&](const fs::path& d) {
+         const std::string j = beide(d);
+         return Gekippt(j, Kopflaenge(j, 2) - 5);
+       })},
+      // No writer makes this one: the journal's layout written by the test.
       {"a section past the old length", Mitglied, false, true,
-       bytes([](const fs::path& d) {
-         return Journalbytes(d, Laenge, {Gehackt, {Laenge - 10, std::string(Satzgroesse, 'x')}});
+       bytes([&](const fs::path& d) {
+         const std::string j =
+             Journalbytes(d, Laenge, {Gehackt, {Laenge - 10, std::string(Satzgroesse, 'x')}});
+         EXPECT_EQ(Journalbytes(d, Laenge, {Gehackt}), einer(d)) << "the test's layout";
+         return j;
        })},
       {"old length 0", Fremder, false, false,
-       bytes([](const fs::path& d) { return Journalbytes(d, 0, {}); })},
+       bytes([&](const fs::path& d) { return Hinterlassen(d, "", {{0, 0}}, alt); })},
       {"old length 2^40", Mitglied, false, true,
-       bytes([](const fs::path& d) { return Journalbytes(d, uint64_t{1} << 40, {Gehackt}); })},
-      {"made for another file", Mitglied, false, true,
-       bytes([](const fs::path& d) {
-         return Journalbytes(d.parent_path() / "LESER.WBP", Laenge, {Gehackt});
+       bytes([&](const fs::path& d) {
+         return Hinterlassen(d, gespielt, {{84, 168}}, alt, uint64_t{1} << 40);
        })},
-      {"made by a user who may not write the file", Fremder, false, false,
-       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0644},
-      {"writable by all", Mitglied, false, true,
-       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0666},
-      {"unreadable", Fremder, false, false,
-       bytes([](const fs::path& d) { return Journalbytes(d, Laenge, {Gehackt}); }), 0200},
+      {"made for another file", Mitglied, false, true,
+       bytes([&](const fs::path& d) {
+         const fs::path anderes = d.parent_path() / "anderes.WBP";
+         const std::string j = Hinterlassen(anderes, gespielt, {{84, 168}}, alt);
+         fs::remove(anderes);
+         return j;
+       })},
+      {"made by a user who may not write the file", Fremder, false, false, bytes(einer), 0644},
+      {"writable by all", Mitglied, false, true, bytes(einer), 0666},
+      {"unreadable", Fremder, false, false, bytes(einer), 0200},
       {"a folder", Mitglied, false, false,
        [](const fs::path&, const fs::path& j) { fs::create_directory(j); }, 0775},
       {"a FIFO", Mitglied, false, true,
        [](const fs::path&, const fs::path& j) { ASSERT_EQ(::mkfifo(j.c_str(), 0664), 0); }},
       {"a link to a journal of a group member", Mitglied, false, true,
-       [](const fs::path& d, const fs::path& j) {
+       [&](const fs::path& d, const fs::path& j) {
          const fs::path ziel = d.parent_path() / "ziel";
-         Bytes_schreiben(ziel, Journalbytes(d, Laenge, {Gehackt}));
+         Bytes_schreiben(ziel, einer(d));
          Besitz_geben(ziel, Mitglied, 0664);
          fs::create_symlink(ziel, j);
        }},
   };
-  const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
-  const std::string gespielt = Mit(alt, Gehackt);
   const std::string angehaengt = Satzbytes(Auffuellen("K angehaengt", 82));
   int nr = 0;
   for (const Fall& f : faelle) {
@@ -217,11 +281,9 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
 // group member) with the mode a writer gives it.
 std::string Halb_geloescht(const fs::path& datei, unsigned uid, mode_t modus) {
   const std::string alt = Dateiinhalt(datei);
-  const fs::path journal = datei.parent_path() / ("." + datei.filename().string() + "-journal");
-  Bytes_schreiben(journal, Journalbytes(datei, alt.size(), {{0, alt}}));
-  Besitz_geben(journal, uid, modus);
-  std::string halb = alt.substr(Satzgroesse) + alt.substr(alt.size() - Satzgroesse);
-  std::ofstream(datei, std::ios::binary | std::ios::in | std::ios::out) << halb;
+  const std::string halb = alt.substr(Satzgroesse) + alt.substr(alt.size() - Satzgroesse);
+  Bytes_schreiben(Journal_von(datei), Hinterlassen(datei, alt, {{0, alt.size()}}, halb));
+  Besitz_geben(Journal_von(datei), uid, modus);
   return alt;
 }
 
@@ -264,11 +326,15 @@ TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
     const Ende w = Als(Besitzer, ordner, "LAUF.WBP");
     EXPECT_EQ(w.aus, "fertig 99\n") << w.fehler;
     EXPECT_TRUE(Dateiinhalt(wb) == wb_alt);
-    // Nothing is played back any more: the next change goes through.
-    const Ende a = Als(f.schreiber, ordner, "ANHAENGEN.WBP");
+    // Nothing is played back any more, and the changes that follow go
+    // through: the owner's takes over what stays under the name.
+    const std::string angehaengt = Satzbytes(Auffuellen("K angehaengt", 82));
+    const Ende a = Als(Besitzer, ordner, "ANHAENGEN.WBP");
     EXPECT_EQ(a.aus, "fertig 99\n") << a.fehler;
-    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") ==
-                alt + Satzbytes(Auffuellen("K angehaengt", 82)));
+    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == alt + angehaengt);
+    const Ende b = Als(f.schreiber, ordner, "ANHAENGEN.WBP");
+    EXPECT_EQ(b.aus, "fertig 99\n") << b.fehler;
+    EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == alt + angehaengt + angehaengt);
     EXPECT_EQ(Als(Besitzer, ordner, "LESER.WBP").aus,
               Anzahl(Dateiinhalt(ordner / "daten.WBP")));
   }
@@ -280,20 +346,22 @@ TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
 // file (0644) nor root reading a read-only one (0444) plays it back.
 TEST_F(Fremdes_Journal, AJournalOfSomeoneWhoMayNotWriteTheFileIsNotPlayedBack) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-  const std::pair<const char*, std::vector<uint64_t>> faelle[] = {
-      {"K GEHACKT", {Laenge}}, {"old length 0", {0}}, {"old length 2^40", {uint64_t{1} << 40}}};
   const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
+  const std::string gespielt = Mit(alt, Gehackt);
+  const std::pair<const char*, std::function<std::string(const fs::path&)>> faelle[] = {
+      {"K GEHACKT", [&](const fs::path& d) { return Hinterlassen(d, gespielt, {{84, 168}}, alt); }},
+      {"old length 0", [&](const fs::path& d) { return Hinterlassen(d, "", {{0, 0}}, alt); }},
+      {"old length 2^40", [&](const fs::path& d) {
+         return Hinterlassen(d, gespielt, {{84, 168}}, alt, uint64_t{1} << 40);
+       }}};
   int nr = 0;
-  for (const auto& [name, laenge] : faelle) {
+  for (const auto& [name, journal_machen] : faelle) {
     for (const auto& [wer, modus] : {std::pair{Besitzer, 0644u}, std::pair{0u, 0444u}}) {
       SCOPED_TRACE(std::string(name) + ", as " + std::to_string(wer));
       const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), modus);
       const fs::path datei = ordner / "daten.WBP";
       const fs::path journal = ordner / ".daten.WBP-journal";
-      Bytes_schreiben(journal, Journalbytes(datei, laenge[0],
-                                            laenge[0] == Laenge
-                                                ? std::vector<Journalabschnitt>{Gehackt}
-                                                : std::vector<Journalabschnitt>{}));
+      Bytes_schreiben(journal, journal_machen(datei));
       // A member of the file's group, which may not write it.
       Besitz_geben(journal, Mitglied, 0644);
       const Ende e = Als(wer, ordner, "LESER.WBP");
