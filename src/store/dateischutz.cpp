@@ -751,13 +751,14 @@ int Geschuetzte_Datei::Journal_anlegen() {
   }
   if (j < 0) return Ergebnis_aus_errno(errno, EA_ZUGRIFF_VERWEIGERT);
   if (neu) {
-    // Whoever may read the file may have to play the journal back; a group
-    // that may not write the file may not write its journal.
+    // Whoever may read the file may have to play the journal back. Where
+    // the journal cannot take the file's group, its group is one more
+    // class of others.
     mode_t modus = (st.st_mode & 0666) | 0600;
     struct stat js {};
     if (::fchown(j, static_cast<uid_t>(-1), st.st_gid) != 0 &&
         (::fstat(j, &js) != 0 || js.st_gid != st.st_gid))
-      modus &= ~mode_t{0060};
+      modus = (modus & ~mode_t{0070}) | ((modus & 0007) << 3);
     (void)::fchmod(j, modus);
   }
   const Journalkopf kopf = Kopf_fuer(st, alte_groesse_);

@@ -161,6 +161,9 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
     // Makes the entry `journal` beside `datei` (as root).
     std::function<void(const fs::path& datei, const fs::path& journal)> machen;
     mode_t modus = 0664;
+    // In a set-group-id folder of the file's group, which gives the entry
+    // that group whoever makes it.
+    bool gruppenordner = false;
   };
   const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
   const std::string gespielt = Mit(alt, Gehackt);
@@ -233,6 +236,8 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
       {"made by a user who may not write the file", Fremder, false, false, bytes(einer), 0644},
       {"writable by all", Mitglied, false, true, bytes(einer), 0666},
       {"unreadable", Fremder, false, false, bytes(einer), 0200},
+      {"made by a user outside the group in a set-group-id folder", Fremder, false, false,
+       bytes(einer), 0664, true},
       {"a folder", Mitglied, false, false,
        [](const fs::path&, const fs::path& j) { fs::create_directory(j); }, 0775},
       {"a FIFO", Mitglied, false, true,
@@ -253,8 +258,15 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
       const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), 0664);
       const fs::path datei = ordner / "daten.WBP";
       const fs::path journal = ordner / ".daten.WBP-journal";
+      if (f.gruppenordner) {
+        ASSERT_EQ(::chown(ordner.c_str(), 0, Gruppe), 0);
+        ASSERT_EQ(::chmod(ordner.c_str(), 03777), 0);
+      }
       f.machen(datei, journal);
       Besitz_geben(journal, f.ersteller, f.modus);
+      if (f.gruppenordner) {
+        ASSERT_EQ(::lchown(journal.c_str(), f.ersteller, Gruppe), 0);
+      }
       const std::string erwartet = f.gilt ? gespielt : alt;
       if (wer == Mitglied) {
         const Ende e = Als(wer, ordner, "ANHAENGEN.WBP");
