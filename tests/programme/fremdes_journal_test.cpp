@@ -118,11 +118,11 @@ class Fremdes_Journal : public Prozess_Test {
     return ordner;
   }
 
-  // A run of `wissensbasis` in `ordner` as `uid` (root: 0), which must end
-  // within the lock's time.
+  // A run of `wissensbasis` in `ordner` as `uid` (root: 0; all but the
+  // stranger in group 5000), which must end within the lock's time.
   Ende Als(unsigned uid, const fs::path& ordner, const std::string& wissensbasis) {
     Laufart art;
-    if (uid != 0) art.vorher = Als_Nutzer(uid, std::to_string(Gruppe));
+    if (uid != 0) art.vorher = Als_Nutzer(uid, std::to_string(uid == Fremder ? uid : Gruppe));
     const auto anfang = Uhr::now();
     const Ende e = Abwarten(Lauf_starten(ordner, (ordner / wissensbasis).string(), protokolle, art),
                             protokolle, Frist);
@@ -145,12 +145,13 @@ void Besitz_geben(const fs::path& p, unsigned uid, mode_t modus) {
 }
 
 // What lies under the journal's name of daten.WBP (1111:5000 0664, 200
-// records) in a sticky folder, against three accessors: its owner reading,
-// a member of its group appending a line, root reading. A journal that the
-// file's writers made for it is played back (as far as its sections are
-// whole); anything else is no journal: the file is read as it is, and a
-// change that cannot remove the entry fails with error 20. No access takes
-// longer than the lock's time.
+// records) in a sticky folder, against four accessors: its owner reading,
+// a member of its group appending a line, root reading, and a user who may
+// read the file but not write it. A journal that the file's writers made
+// for it is played back (as far as its sections are whole), and whoever
+// may not write the file cannot read it then; anything else is no journal:
+// the file is read as it is, and a change that cannot remove the entry
+// fails with error 20. No access takes longer than the lock's time.
 TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
   struct Fall {
@@ -253,7 +254,7 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
   const std::string angehaengt = Satzbytes(Auffuellen("K angehaengt", 82));
   int nr = 0;
   for (const Fall& f : faelle) {
-    for (const unsigned wer : {Besitzer, Mitglied, 0u}) {
+    for (const unsigned wer : {Besitzer, Mitglied, 0u, Fremder}) {
       SCOPED_TRACE(std::string(f.name) + ", as " + std::to_string(wer));
       const fs::path ordner = Sticky_Ordner("fall" + std::to_string(++nr), 0664);
       const fs::path datei = ordner / "daten.WBP";
@@ -278,6 +279,12 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
           EXPECT_NE(e.fehler.find("Zugriff auf Wissensbasis"), std::string::npos) << e.fehler;
           EXPECT_TRUE(Inhalt(datei) == alt);
         }
+      } else if (wer == Fremder && f.gilt) {
+        // May read the file but not write it: cannot play the journal
+        // back, and reads no half change.
+        const Ende e = Als(wer, ordner, "LESER.WBP");
+        EXPECT_NE(e.fehler.find("Zugriff auf Wissensbasis"), std::string::npos) << e.fehler;
+        EXPECT_TRUE(Inhalt(datei) == alt);
       } else {
         const Ende e = Als(wer, ordner, "LESER.WBP");
         EXPECT_EQ(e.aus, Anzahl(erwartet)) << e.fehler;
