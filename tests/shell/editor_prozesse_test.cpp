@@ -172,7 +172,7 @@ struct Editorbefehl {
 // 502-512) in place of the marked ones.
 TEST_F(Editor_Prozess_Test, Eine_Aenderung_an_verschobenen_Zeilen_wird_nicht_geschrieben) {
   const std::string quelle = (ordner / "quelle.wbp").string();
-  const std::string ziel = (ordner / "teil.wbp").string();
+  const std::string ziel = (ordner / "teil.WBP").string();  // the name the export writes
   test::Datei_schreiben(quelle, Nummeriert(3, "K q"));
   const std::string lauf = (ordner / "lauf.WBP").string();
 
@@ -246,6 +246,7 @@ TEST_F(Editor_Prozess_Test, Eine_Aenderung_an_verschobenen_Zeilen_wird_nicht_ges
       SCOPED_TRACE(std::string(a.name) + ", then " + b.name);
       Globale_zuruecksetzen();
       sp.meldungen.clear();
+      fs::remove(ziel);
       Oeffnen(Nummeriert(600));
       Zeileneditor e(programm);
       ASSERT_TRUE(b.vorher(e));
@@ -275,6 +276,7 @@ TEST_F(Editor_Prozess_Test, Eine_Aenderung_an_verschobenen_Zeilen_wird_nicht_ges
 // touched the file.
 TEST_F(Editor_Prozess_Test, Eine_Aenderung_die_keine_Zeile_verschiebt_laesst_den_Editor_schreiben) {
   const std::string lauf = (ordner / "lauf.WBP").string();
+  const std::string ziel = (ordner / "teil.WBP").string();
   test::Aufgabenwissensbasis(lauf, test::W_Aufgabe("= (\xBB)", 1020, "K$ersetzt"));
   using Zeilen = std::vector<std::string>;
   auto block = [](const Zeilen& z) { return Zeilen(z.begin() + 500, z.begin() + 511); };
@@ -320,6 +322,14 @@ TEST_F(Editor_Prozess_Test, Eine_Aenderung_die_keine_Zeile_verschiebt_laesst_den
          z.insert(z.begin() + 100, b.begin(), b.end());
          return z;
        }},
+      {{"export lines 501-511", [](Zeileneditor& e) { return Markieren(e, 501, 511); },
+        [&](Zeileneditor& e) {
+          sp.dateiantworten.push_back(ziel);
+          e.Ueb_1();
+          const Zeilen alle = Nummeriert(511);
+          EXPECT_EQ(Abweichung(Saetze_von(ziel), Zeilen(alle.begin() + 500, alle.end())), "");
+        }},
+       [](Zeilen z) { return z; }},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.befehl.name);
