@@ -121,8 +121,10 @@ struct Satzaenderung {
 
 // Changes the file that `datei` has open for reading and writing in place,
 // all or nothing (a Dateiaenderung): the changes stand in ascending order of
-// `von` without overlapping (record numbers of the old file). The records
-// from the first change on are written anew; the journal holds them.
+// `von` without overlapping (record numbers of the old file). Only the
+// records that change are written, and the journal holds only them: a
+// change that keeps the record count writes its own records, one that does
+// not also the records behind it, which move.
 int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
 // Reads the records von .. bis - 1 of an open file in order, a block of
