@@ -321,7 +321,8 @@ void BM_Sicherungen_je_Aenderung(benchmark::State& state) {
                  : code == 1010 ? "einfuegen"
                  : code == 1020 ? "ersetzen"
                                 : "loeschen");
-  state.counters["Sicherungen"] = static_cast<double>(gesamt) / static_cast<double>(state.iterations());
+  state.counters["Sicherungen"] =
+      static_cast<double>(gesamt) / static_cast<double>(state.iterations());
   state.counters["Hoechstens"] = static_cast<double>(hoechstens);
 }
 BENCHMARK(BM_Sicherungen_je_Aenderung)

@@ -307,7 +307,8 @@ std::vector<Strecke> Strecken(const std::vector<Satzaenderung>& aenderungen, int
     s.alt_bis = verschoben == 0 ? a.von + a.entfernen : anzahl;
     s.neu_bis = s.alt_bis + verschoben;
   }
-  std::erase_if(strecken, [](const Strecke& s) { return s.alt_bis == s.von && s.neu_bis == s.von; });
+  std::erase_if(strecken,
+                [](const Strecke& s) { return s.alt_bis == s.von && s.neu_bis == s.von; });
   return strecken;
 }
 
