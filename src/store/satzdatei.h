@@ -121,8 +121,12 @@ struct Satzaenderung {
 
 // Changes the file that `datei` has open for reading and writing in place,
 // all or nothing (a Dateiaenderung): the changes stand in ascending order of
-// `von` without overlapping (record numbers of the old file). The records
-// from the first change on are written anew; the journal holds them.
+// `von` without overlapping (record numbers of the old file). Only the
+// records that change are written: a change that keeps the record count
+// writes its own records, one that does not also the records behind it,
+// which move. The journal holds what is written over or cut, in one range
+// (with the records between changes apart from one another), and goes to
+// the disk once.
 int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
 // Reads the records von .. bis - 1 of an open file in order, a block of
