@@ -170,6 +170,24 @@ TEST_F(Datenbank_Test, TextBeyondTheRoomIsCountedNotCopied) {
   EXPECT_EQ(e.werte.size(), 20u);
 }
 
+// The side files SQLite makes itself (a journal, a WAL and its index) work
+// in every journal mode and are gone once the statement has run.
+TEST_F(Datenbank_Test, SideFilesOfEveryJournalModeWorkAndGo) {
+  for (const char* modus : {"DELETE", "TRUNCATE", "PERSIST", "WAL", "DELETE"}) {
+    SCOPED_TRACE(modus);
+    auto e = Abfrage(std::string("PRAGMA journal_mode = ") + modus);
+    ASSERT_TRUE(e.ok) << e.fehler;
+    e = Abfrage("UPDATE kunden SET nr = nr + 1", false);
+    ASSERT_TRUE(e.ok) << e.fehler;
+    e = Abfrage("SELECT count(*) FROM kunden");
+    ASSERT_TRUE(e.ok) << e.fehler;
+    EXPECT_EQ(e.werte, Werte{"3"});
+  }
+  EXPECT_EQ(Sqlite_spalte(datei, "SELECT min(nr) FROM kunden"), Werte{"6"});
+  // PERSIST leaves its journal on purpose until DELETE removes it.
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"kunden.db"});
+}
+
 TEST_F(Datenbank_Test, WaitsForALockHeldBriefly) {
   sqlite3* andere = nullptr;
   ASSERT_EQ(sqlite3_open(datei.c_str(), &andere), SQLITE_OK);
@@ -406,6 +424,9 @@ TEST_F(Geteilte_Datenbank, PlantedSideFilesAreNeverUsed) {
         if (unbenutzt) {
           EXPECT_EQ(e.fehler, "");
           EXPECT_EQ(e.aus, "fertig 99\n");
+          // SQLite removed its own side files by their names.
+          EXPECT_EQ(Eintragsnamen(geteilt),
+                    (std::set<std::string>{"konto.db", gepflanzt.filename().string()}));
         } else {
           EXPECT_TRUE(Sql_gescheitert(e)) << e.aus << e.fehler;
           EXPECT_TRUE(Dateiinhalt(db) == alt);
