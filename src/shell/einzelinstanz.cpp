@@ -18,7 +18,7 @@ namespace {
 // A folder that only this user can write: hers, without write access for
 // group or others, judged on the descriptor. -1 otherwise.
 int Eigener_ordner(int basis, const char* pfad) {
-  const int fd = ::openat(basis, pfad, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(basis, pfad, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -90,16 +90,11 @@ Einzelinstanz::~Einzelinstanz() { Freigeben(); }
 Einzelinstanz::Ergebnis Einzelinstanz::Erwerben(const std::string& name,
                                                 const std::string& ordner) {
   Freigeben();
-  int ordner_fd;
-  if (ordner.empty()) {
-    auto [fd, pfad] = Sperrordner();
-    ordner_fd = fd;
-    pfad_ = pfad + "/" + name + ".lock";
-  } else {
-    ordner_fd = Eigener_ordner(AT_FDCWD, ordner.c_str());
-    pfad_ = ordner + "/" + name + ".lock";
-  }
+  auto [ordner_fd, pfad] =
+      ordner.empty() ? Sperrordner() : std::pair(Eigener_ordner(AT_FDCWD, ordner.c_str()), ordner);
+  pfad_.clear();
   if (ordner_fd < 0) return Ergebnis::Ohne_Sperre;
+  pfad_ = pfad + "/" + name + ".lock";
   // Opened inside the checked folder; only her own regular file is a lock.
   const std::string datei = name + ".lock";
   const int fd =
