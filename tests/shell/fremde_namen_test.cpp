@@ -19,14 +19,20 @@
 #include <thread>
 #include <vector>
 
+#include "gemeinsam/lauf_prozess.h"
 #include "gemeinsam/programmtest.h"
 #include "gemeinsam/wissensbasisdatei.h"
+#include "interpreter/tform5.h"
+#include "platform/pfade.h"
 #include "platform/skript/skript.h"
+#include "platform/skript/skriptumgebung.h"
 #include "shell/editor.h"
 #include "shell/hauptfenster.h"
 #include "store/globale.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "store/variablen.h"
+#include "store/wissensbasis.h"
 
 using namespace orvek;
 namespace fs = std::filesystem;
@@ -116,6 +122,20 @@ std::string Kind_abwarten(Kind k, std::chrono::seconds frist = std::chrono::seco
 
 std::string Als(uid_t nutzer, const std::function<std::string()>& schritt) {
   return Kind_abwarten(Kind_starten(nutzer, schritt));
+}
+
+// Every entry of a folder tree by its path inside the folder: a file with
+// its bytes, a link with its target, anything else by its kind.
+std::map<std::string, std::string> Baum(const fs::path& ordner) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(ordner)) {
+    std::string& w = m[e.path().lexically_relative(ordner).string()];
+    const fs::file_status s = e.symlink_status();
+    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
+    else if (fs::is_regular_file(s)) w = test::Dateiinhalt(e.path());
+    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
+  }
+  return m;
 }
 
 // Every entry of a folder by name: a file with its bytes, a link with its
@@ -242,3 +262,251 @@ TEST_F(Fremde_Namen_Programm, NeuNeverWritesThroughALinkPlantedAfterItsCheck) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the table
+
+// What he planted under the name a command of hers uses in the shared folder
+// (her file of that name lies in her home).
+enum class Gepflanzt {
+  Verweis_auf_ihre_Datei,  // his link to her file
+  Verweis_ins_Leere,       // his link to a name in her home that does not exist
+  Andere_Schreibung,       // his link to her file, the name in capitals
+  Fifo,                    // his FIFO, without a reader
+  Ordner,                  // his folder
+  Seine_Datei,             // his file (0644)
+  Ordnerverweis,           // his link to her home; the name behind it is new
+  Eigener_Verweis,         // her own link to her file
+};
+constexpr Gepflanzt Alle_Arten[] = {
+    Gepflanzt::Verweis_auf_ihre_Datei, Gepflanzt::Verweis_ins_Leere, Gepflanzt::Andere_Schreibung,
+    Gepflanzt::Fifo,                   Gepflanzt::Ordner,            Gepflanzt::Seine_Datei,
+    Gepflanzt::Ordnerverweis,          Gepflanzt::Eigener_Verweis};
+const char* const Artnamen[] = {"his link to her file", "his dangling link",
+                                "his link in capitals", "his FIFO",
+                                "his folder",           "his file",
+                                "his link to her home", "her own link"};
+
+// What a command does there:
+//  A  fails as it fails for a name it cannot write (its message, or
+//     [+DATEIFEHLER] 1), and nothing anywhere changes;
+//  V  refuses the name as taken, and nothing changes;
+//  S  writes her file through her own link, and nothing else changes;
+//  L  reads the file the name reaches, and nothing changes;
+//  N  makes a new file of hers under the name, and nothing else changes;
+//  -  does not apply.
+struct Befehl {
+  const char* name;
+  std::string eintrag;  // the name in the shared folder
+  std::string inhalt;   // her file's bytes
+  std::string erwartet;  // per kind of Alle_Arten
+  std::string ablehnung;  // the command's failure (a part of its message)
+};
+
+std::string Grossbuchstaben(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+class Fremde_Namen_Tabelle : public Fremde_Namen_Programm {
+ protected:
+  // A fresh case: her home and the shared folder in a folder of their own,
+  // the name planted, her knowledge bases beside it.
+  void Fall_anlegen(const Befehl& b, Gepflanzt art) {
+    fall = ordner / ("fall" + std::to_string(++nr));
+    fs::create_directory(fall);
+    heim = fall / "heim";
+    geteilt = fall / "geteilt";
+    fs::create_directory(heim);
+    fs::create_directory(geteilt);
+    ASSERT_EQ(::chown(heim.c_str(), Sie, Sie), 0);
+    fs::permissions(heim, fs::perms(0700));
+    fs::permissions(geteilt, fs::perms(01777));
+    Ihre_Datei(heim / ".bashrc", "bashrc von A\n");
+    Ihre_Datei(geteilt / "quelle.txt", "kopiert\n");
+    Ihre_Wissensbasis(geteilt / "druck.wbp", {"Z ZIEL", "F A (99) . ja", "K"});
+    Ihre_Wissensbasis(geteilt / "ed.wbp", {"K eins", "K zwei"});
+    name = b.eintrag;
+    if (art != Gepflanzt::Ordnerverweis) Ihre_Datei(heim / b.eintrag, b.inhalt);
+    const fs::path da = geteilt / b.eintrag;
+    switch (art) {
+      case Gepflanzt::Verweis_auf_ihre_Datei: Sein_Verweis(da, heim / b.eintrag); break;
+      case Gepflanzt::Verweis_ins_Leere: Sein_Verweis(da, heim / ".neu_von_B"); break;
+      case Gepflanzt::Andere_Schreibung:
+        Sein_Verweis(geteilt / Grossbuchstaben(b.eintrag), heim / b.eintrag);
+        break;
+      case Gepflanzt::Fifo:
+        ASSERT_EQ(::mkfifo(da.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(da.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(da.c_str(), Er, Er), 0);
+        break;
+      case Gepflanzt::Ordner:
+        fs::create_directory(da);
+        ASSERT_EQ(::chown(da.c_str(), Er, Er), 0);
+        break;
+      case Gepflanzt::Seine_Datei:
+        test::Bytes_schreiben(da, "seine Datei\n");
+        ASSERT_EQ(::chown(da.c_str(), Er, Er), 0);
+        fs::permissions(da, fs::perms(0644));
+        break;
+      case Gepflanzt::Ordnerverweis:
+        Sein_Verweis(geteilt / "ablage", heim);
+        name = "ablage/" + b.eintrag;
+        break;
+      case Gepflanzt::Eigener_Verweis:
+        fs::create_symlink(heim / b.eintrag, da);
+        ASSERT_EQ(::lchown(da.c_str(), Sie, Sie), 0);
+        break;
+    }
+  }
+
+  // Her run of a knowledge base in the shared folder, as the start command
+  // runs it, questions answered Ja: the boxes shown, [+DATEIFEHLER] and ++T.
+  std::string Lauf_als_sie(const std::vector<std::string>& aufgabe,
+                           const std::vector<std::string>& bedingungen = {}) {
+    const fs::path wb = geteilt / "LAUF.WBP";
+    test::Aufgabenwissensbasis(wb, aufgabe, bedingungen);
+    EXPECT_EQ(::chown(wb.c_str(), Sie, Sie), 0);
+    return Als(Sie, [&] {
+      sp.standardantwort_ja_nein = plattform::ID_YES;
+      sp.max_pumpenaufrufe = UINT64_MAX;
+      skript::Skriptumgebung umgebung;
+      Globale_zuruecksetzen();
+      Modulart = 0;
+      plattform::Folgedatei_setzen(wb.string());
+      if (Programmdatei.oeffnen(wb.string(), Satzdatei::Modus::Lesen)) return std::string("?");
+      Max_Zeilen = Zeilenlimit;
+      Wissensbasis_laden();
+      Programmdatei.schliessen();
+      {
+        TForm5 lauf(umgebung);
+        lauf.Starte();
+      }
+      std::string r;
+      for (const auto& m : sp.meldungen) r += m.text + " | ";
+      if (Variable_suchen(Auffuellen("[+DATEIFEHLER    ]", 30))) {
+        const size_t ziffer = Variablenwert.find_first_of("0123456789");
+        r += "DATEIFEHLER " + Variablenwert.substr(ziffer, 1) + " | ";
+      }
+      if (Variable_suchen(Auffuellen("++T", 30))) r += "T " + Rechts_kuerzen(Variablenwert);
+      return r;
+    });
+  }
+
+  // A W line with `code` on the name, ++WB_SCHREIBEN `schreiben`.
+  std::string W(int code, const std::string& schreiben = "K$von$A") {
+    return Lauf_als_sie({"B A . ja", "= (H)", "M [+WBNR] = ( (1) + (0) )", "= (V)",
+                         "J +V . von$A", "J ++DATEI . " + name, "J ++WB_SCHREIBEN . " + schreiben,
+                         "= (\xBB)", "W ++DATEI (" + std::to_string(code) + ") (1)"});
+  }
+
+  std::string Ausfuehren(const Befehl& b) {
+    const std::string n = b.name;
+    if (n == "J 1")
+      return Lauf_als_sie({"V A . ja", "J ++N . " + name, "J ++T . neu", "J ++N 1 ++T"});
+    if (n == "J 2") return Lauf_als_sie({"V A . ja", "J ++N . " + name, "J ++N 2 ++T"});
+    if (n == "J O" || n == "J U")
+      return Lauf_als_sie({"V A . ja", "J ++Q . quelle.txt", "J ++Z . " + name,
+                           "J ++Q " + n.substr(2) + " ++Z"});
+    if (n.rfind("W ", 0) == 0) {
+      const int code = std::stoi(n.substr(2));
+      return code == 1015 || code == 1050 ? W(code, "+V") : W(code);
+    }
+    if (n == "compile") return Compilieren_als_sie(geteilt / "druck.wbp");
+    if (n == "Neu")
+      return Als(Sie, [&] {
+        Ansicht ansicht;
+        Hauptfenster fenster(ansicht, programm);
+        fenster.Laden();
+        sp.dateiantworten = {(geteilt / name).string()};
+        fenster.NeuClick();
+        return fenster.Wissensbasis_offen() ? std::string("angelegt") : Letzte_Meldung(sp);
+      });
+    // The editor's block export of the lines 1 and 2 of ed.wbp.
+    return Als(Sie, [&] {
+      Editor_zuruecksetzen();
+      if (Programmdatei.oeffnen((geteilt / "ed.wbp").string(),
+                                Satzdatei::Modus::Lesen_Schreiben))
+        return std::string("?");
+      Zeileneditor e(programm);
+      if (!e.Rollen(0)) return std::string("?");
+      e.Von_1();
+      if (!e.Rollen(1)) return std::string("?");
+      e.Bis_1();
+      sp.dateiantworten = {(geteilt / name).string()};
+      e.Ueb_1();
+      return Letzte_Meldung(sp);
+    });
+  }
+
+  fs::path fall;
+  std::string name;
+  int nr = 0;
+};
+
+TEST_F(Fremde_Namen_Tabelle, NoCommandWritesThroughWaitsOnOrWritesBesideAPlantedName) {
+  const std::string text = "ihre Datei\n";
+  const std::string saetze = test::Datensaetze(2, "ihre ");
+  const std::string schreiben = "Zugriff auf Wissensbasis";
+  //                  kinds: link dangl caps FIFO folder his  home own
+  const std::vector<Befehl> befehle = {
+      {"J 1", "ziel.txt", text, "AAAAAAAS", "Textdatei konnte nicht gespeichert werden !"},
+      {"J 2", "ziel.txt", text, "LALAALAL", "Textdatei konnte nicht geladen werden !"},
+      {"J O", "ziel.txt", text, "AAAAAAAS", "DATEIFEHLER 1"},
+      {"J U", "ziel.txt", text, "AAAAAAAA", "DATEIFEHLER 1"},
+      {"W 1000", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1010", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1015", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1020", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1025", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1030", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"W 1050", "ziel.wbp", saetze, "AAAAAAAS", schreiben},
+      {"compile", "druck.WBB", saetze, "AAAAAA-S", "Wissensbasis konnte nicht angelegt werden !"},
+      {"Neu", "neu.wbp", saetze, "VVNVVVAV", "Wissensbasis konnte nicht angelegt werden !"},
+      {"export", "aus.wbp", saetze, "VVVVVVAV", "Wissensbasis konnte nicht angelegt werden !"},
+  };
+  for (const Befehl& b : befehle) {
+    for (size_t k = 0; k < std::size(Alle_Arten); ++k) {
+      const char soll = b.erwartet.at(k);
+      if (soll == '-') continue;
+      SCOPED_TRACE(std::string(b.name) + " onto " + Artnamen[k]);
+      Fall_anlegen(b, Alle_Arten[k]);
+      if (HasFatalFailure()) return;
+      const auto vorher = Baum(fall);
+      const std::string ergebnis = Ausfuehren(b);
+      auto nachher = Baum(fall);
+      nachher.erase("geteilt/LAUF.WBP");  // her knowledge base for the run
+      const std::string ihre = "heim/" + b.eintrag, dort = "geteilt/" + b.eintrag;
+      switch (soll) {
+        case 'A':
+          EXPECT_NE(ergebnis.find(b.ablehnung), std::string::npos) << ergebnis;
+          break;
+        case 'V': {
+          const std::string vergeben =
+              b.eintrag == "neu.wbp" ? "Name schon vergeben !" : "Dateiname schon vergeben !";
+          EXPECT_EQ(ergebnis, vergeben);
+          break;
+        }
+        case 'S':
+          EXPECT_EQ(ergebnis.find(b.ablehnung), std::string::npos) << ergebnis;
+          EXPECT_EQ(ergebnis.find("DATEIFEHLER 1"), std::string::npos) << ergebnis;
+          EXPECT_NE(nachher.at(ihre), vorher.at(ihre));
+          EXPECT_EQ(nachher.at(dort), vorher.at(dort)) << "her link stays a link";
+          nachher[ihre] = vorher.at(ihre);
+          break;
+        case 'L':
+          EXPECT_EQ(ergebnis.find(b.ablehnung), std::string::npos) << ergebnis;
+          EXPECT_NE(ergebnis.find("T " + Rechts_kuerzen(test::Dateiinhalt(geteilt / name).substr(
+                                              0, test::Dateiinhalt(geteilt / name).size() - 1))),
+                    std::string::npos)
+              << ergebnis;
+          break;
+        case 'N':
+          EXPECT_EQ(ergebnis, "angelegt");
+          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(geteilt / name)));
+          nachher.erase(dort);
+          break;
+      }
+      EXPECT_EQ(nachher, vorher);
+    }
+  }
+}
