@@ -218,6 +218,27 @@ TEST_F(Fremde_Namen_Programm, TheCompileWritesNoRunFileThroughAStrangersLink) {
   EXPECT_TRUE(fs::is_symlink(geteilt / "druck.WBB"));
 }
 
+// The programming module opens a knowledge base for changes: through his
+// link it does not open it (as for a file she may not write), through hers
+// it does.
+TEST_F(Fremde_Namen_Programm, TheProgrammingModuleOpensOnlyThroughLinksItMayWriteThrough) {
+  Ihre_Wissensbasis(heim / "geheim.wbp", {"K eins"});
+  Sein_Verweis(geteilt / "seine.wbp", heim / "geheim.wbp");
+  fs::create_symlink(heim / "geheim.wbp", geteilt / "ihre.wbp");
+  ASSERT_EQ(::lchown((geteilt / "ihre.wbp").c_str(), Sie, Sie), 0);
+  for (const char* name : {"seine.wbp", "ihre.wbp"}) {
+    const std::string ergebnis = Als(Sie, [&] {
+      Ansicht ansicht;
+      Hauptfenster fenster(ansicht, programm);
+      sp.dateiantworten = {(geteilt / name).string()};
+      fenster.OeffnenClick();
+      return fenster.Wissensbasis_offen() ? std::string("offen") : Letzte_Meldung(sp);
+    });
+    const bool ihre = std::string(name) == "ihre.wbp";
+    EXPECT_EQ(ergebnis, ihre ? "offen" : "Name der Wissensbasis unkorrekt !") << name;
+  }
+}
+
 // He plants `neu.wbp -> ~A/.bashrc` and removes it again, over and over,
 // while she makes neu.wbp with Neu time after time: whichever comes first,
 // her .bashrc is never opened, cut or written.
