@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,9 @@ Kind Kind_starten(uid_t nutzer, const std::function<std::string()>& schritt) {
     if (::setgroups(1, &gruppe) != 0 || ::setresgid(gruppe, gruppe, gruppe) != 0 ||
         ::setresuid(nutzer, nutzer, nutzer) != 0)
       ::_exit(125);
+    // It ends with the test, whatever becomes of the test (set after the
+    // change of user, which clears it).
+    (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const std::string text = schritt();
     size_t n = 0;
     while (n < text.size()) {
