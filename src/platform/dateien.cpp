@@ -18,8 +18,8 @@
 #include "store/cp1252.h"
 #include "store/ersatzdatei.h"
 #include "store/satzdatei.h"
-#include "store/verweisregel.h"
 #include "store/text.h"
+#include "store/verweisregel.h"
 
 namespace orvek::plattform {
 
