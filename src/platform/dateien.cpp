@@ -19,6 +19,7 @@
 #include "store/ersatzdatei.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "store/verweisregel.h"
 
 namespace orvek::plattform {
 
@@ -212,16 +213,22 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
 bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   struct stat st {};
   if (::lstat(alt.c_str(), &st) != 0) return false;
-  if (::renameat2(AT_FDCWD, alt.c_str(), AT_FDCWD, neu.c_str(), RENAME_NOREPLACE) == 0) {
+  // The new name in a folder reached under the link rule; the name itself
+  // is never followed.
+  Dateiort ziel;
+  if (Dateiort_aufloesen(neu, ziel, false) != 0) return false;
+  const int ordner = ziel.ordner();
+  const char* name = ziel.name().c_str();
+  if (::renameat2(AT_FDCWD, alt.c_str(), ordner, name, RENAME_NOREPLACE) == 0) {
     Ordner_sichern(Ordner_oder_punkt(neu));
     return true;
   }
   int fehler = errno;
   if (fehler == EINVAL || fehler == ENOSYS) {
     // A file system without the flag: a new link cannot replace either.
-    if (::link(alt.c_str(), neu.c_str()) == 0) {
+    if (::linkat(AT_FDCWD, alt.c_str(), ordner, name, 0) == 0) {
       if (::unlink(alt.c_str()) == 0) return true;
-      ::unlink(neu.c_str());
+      ::unlinkat(ordner, name, 0);
       return false;
     }
     fehler = errno;
@@ -230,11 +237,11 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   struct stat offen {};
   Geschuetzte_Datei ein;
   if (!Quelle_oeffnen(ein, alt, offen)) return false;
-  const bool kopiert = Kopie_ohne_ersetzen(ein.fd(), offen, neu);
+  const bool kopiert = Kopie_ohne_ersetzen(ein.fd(), offen, ziel.pfad());
   ein.schliessen();
   if (!kopiert) return false;
   if (::unlink(alt.c_str()) != 0) {
-    ::unlink(neu.c_str());
+    ::unlinkat(ordner, name, 0);
     return false;
   }
   return true;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "store/satzdatei.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -288,15 +289,19 @@ int Flock_bis(int fd, int art, Uhr::time_point frist) {
   }
 }
 
-bool Kein_Satzspeicher(const struct stat& st) {
-  return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
+bool Kein_Satzspeicher(const struct stat& st) { return !S_ISREG(st.st_mode); }
 
 // Opens a file without blocking on a FIFO; -1 with errno, or with EISDIR
-// for anything that holds no bytes to read and write.
+// for anything that is no regular file. For writing, the links on the way
+// are followed only under the link rule (store/verweisregel.h).
 int Oeffnen_ohne_Warten(const std::string& pfad, bool schreiben) {
-  const int fd = ::open(pfad.c_str(),
-                        (schreiben ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (schreiben) {
+    const int fd = Zum_Schreiben_oeffnen(pfad, O_RDWR);
+    if (fd >= 0) return fd;
+    errno = -fd;
+    return -1;
+  }
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || Kein_Satzspeicher(st)) {
@@ -334,7 +339,11 @@ std::string Verweis_aufloesen(const std::string& pfad) {
   std::string p = pfad;
   for (int sprung = 0; sprung < 40; ++sprung) {
     struct stat st {};
+    struct stat ordner {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    // A link that a write may not follow ends here (store/verweisregel.h).
+    if (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner))
+      return p;
     std::vector<char> puffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
     if (n <= 0 || static_cast<size_t>(n) >= puffer.size()) return p;

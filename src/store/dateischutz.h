@@ -56,6 +56,8 @@ std::string Ordner_oder_punkt(const std::string& pfad);
 void Ordner_sichern(const std::string& ordner);
 // The file a path names with its symbolic links followed (also a link
 // whose target does not exist yet); the path itself when it is no link.
+// A link that writes may not follow (store/verweisregel.h) is not: the
+// path of that link.
 std::string Verweis_aufloesen(const std::string& pfad);
 
 // The journal and the replacement name of a file (links resolved): the
@@ -77,8 +79,10 @@ class Geschuetzte_Datei {
   Geschuetzte_Datei(const Geschuetzte_Datei&) = delete;
   Geschuetzte_Datei& operator=(const Geschuetzte_Datei&) = delete;
 
-  // Opens an existing file by a native path, links followed. A folder, FIFO
-  // or socket is refused, without blocking. An open file is closed first.
+  // Opens an existing file by a native path, links followed (for writing
+  // only those that store/verweisregel.h lets a write follow). Anything but
+  // a regular file is refused, without blocking. An open file is closed
+  // first.
   int oeffnen(const std::string& pfad, bool schreiben);
   // Takes over a descriptor that this process has just created under `pfad`.
   void uebernehmen(int fd, const std::string& pfad, bool schreiben);

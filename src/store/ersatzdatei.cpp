@@ -17,6 +17,12 @@ namespace orvek {
 
 namespace {
 
+// The last component of a path: the name of an entry of ort_'s folder.
+std::string Letzter_Name(const std::string& pfad) {
+  const size_t s = pfad.find_last_of('/');
+  return s == std::string::npos ? pfad : pfad.substr(s + 1);
+}
+
 // Extended attributes (access lists among them) that a new file would not
 // carry; a file system without them has none.
 bool Hat_Attribute(int fd) {
@@ -37,15 +43,19 @@ Ersatzdatei::~Ersatzdatei() { verwerfen(); }
 
 int Ersatzdatei::beginnen(const std::string& ziel) {
   verwerfen();
-  ziel_ = Verweis_aufloesen(ziel);
+  if (int e = Dateiort_aufloesen(ziel, ort_)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  ziel_ = ort_.pfad();
   struct stat st {};
-  if (::stat(ziel_.c_str(), &st) != 0) {
-    if (errno != ENOENT) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  if (int e = ort_.eintrag(st)) {
+    if (e != ENOENT) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
     return anlegen(nullptr, false);
   }
   if (!S_ISREG(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
-  // The old file stays locked until it is replaced or changed.
-  if (int r = alt_.oeffnen(ziel_, true)) return r;
+  // Opened where the name was checked; the old file stays locked until it
+  // is replaced or changed.
+  const int alt = Vorhandene_Datei_oeffnen(ort_, O_RDWR);
+  if (alt < 0) return Ergebnis_aus_errno(-alt, EA_ZUGRIFF_VERWEIGERT);
+  alt_.uebernehmen(alt, ziel_, true);
   if (int r = alt_.sperren(Sperrart::Schreiben)) {
     alt_.schliessen();
     return r;
@@ -69,9 +79,10 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
 
 int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbild) {
   verwerfen();
-  ziel_ = ziel;
+  if (int e = Dateiort_aufloesen(ziel, ort_, false)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  ziel_ = ort_.pfad();
   struct stat st {};
-  if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
+  if (ort_.eintrag(st) == 0) return EA_DATEI_VORHANDEN;
   return anlegen(vorbild, false);
 }
 
@@ -80,8 +91,7 @@ int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbil
 // takes its owner, group and mode; `muss_tragen` refuses a file that could
 // not take all of them.
 int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
-  const std::string ordner = Ordner_oder_punkt(ziel_);
-  int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  int fd = ::openat(ort_.ordner(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0) {
     // Held from the start, so that the name it gets at the end is never
     // taken for a leftover.
@@ -92,16 +102,18 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
     // A file system without unnamed files: the fixed hidden name, which a
     // leftover of a killed writer may hold and another writer may be using.
     const std::string name = Ersatzname(ziel_);
+    const std::string eintrag = Letzter_Name(name);
     const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(Sperrfrist_ms);
     for (;;) {
       Ersatzrest_entfernen(ziel_);
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      fd = ::openat(ort_.ordner(), eintrag.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd >= 0) {
         struct stat offen {};
         struct stat jetzt {};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 &&
-            ::lstat(name.c_str(), &jetzt) == 0 && offen.st_dev == jetzt.st_dev &&
-            offen.st_ino == jetzt.st_ino)
+            ::fstatat(ort_.ordner(), eintrag.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
+            offen.st_dev == jetzt.st_dev && offen.st_ino == jetzt.st_ino)
           break;
         // Removed between its creation and the lock: made anew.
         ::close(fd);
@@ -203,13 +215,16 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
   return EA_OK;
 }
 
-// Links the unnamed file under `name`: 0 or the errno.
+// Links the unnamed file under `name`, an entry of the target's folder: 0
+// or the errno.
 int Ersatzdatei::verknuepfen(const std::string& name) {
   const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
-  int r = ::linkat(AT_FDCWD, eigen.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  const std::string eintrag = Letzter_Name(name);
+  int r = ::linkat(AT_FDCWD, eigen.c_str(), ort_.ordner(), eintrag.c_str(), AT_SYMLINK_FOLLOW);
   // Without /proc, a link to the open file itself (which older kernels
   // allow only to privileged processes).
-  if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+  if (r != 0 && errno == ENOENT)
+    r = ::linkat(fd_, "", ort_.ordner(), eintrag.c_str(), AT_EMPTY_PATH);
   return r == 0 ? 0 : errno;
 }
 
@@ -231,13 +246,16 @@ int Ersatzdatei::abschliessen_ohne_ersetzen() {
   int e = ::fsync(fd_) == 0 ? 0 : errno;
   if (e == 0 && temp_.empty()) {
     // The complete file takes the free name in one step.
-    e = verknuepfen(ziel_);
+    e = verknuepfen(ort_.name());
   } else if (e == 0) {
-    e = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, ziel_.c_str(), RENAME_NOREPLACE) == 0
+    const std::string temp = Letzter_Name(temp_);
+    const int ordner = ort_.ordner();
+    e = ::renameat2(ordner, temp.c_str(), ordner, ort_.name().c_str(), RENAME_NOREPLACE) == 0
             ? 0
             : errno;
     // A file system without the flag: a new link cannot replace either.
-    if (e == EINVAL || e == ENOSYS) e = ::link(temp_.c_str(), ziel_.c_str()) == 0 ? 0 : errno;
+    if (e == EINVAL || e == ENOSYS)
+      e = ::linkat(ordner, temp.c_str(), ordner, ort_.name().c_str(), 0) == 0 ? 0 : errno;
     else if (e == 0) temp_.clear();
   }
   if (e != 0) {
@@ -269,7 +287,8 @@ int Ersatzdatei::abschliessen() {
   if (!alt_.offen()) Journalrest_entfernen(ziel_);
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
-  if (ergebnis == EA_OK && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
+  if (ergebnis == EA_OK && ::renameat(ort_.ordner(), Letzter_Name(temp_).c_str(), ort_.ordner(),
+                                      ort_.name().c_str()) != 0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
     verwerfen();
@@ -285,7 +304,7 @@ int Ersatzdatei::abschliessen() {
 void Ersatzdatei::Neue_verwerfen() {
   if (fd_ >= 0) {
     // The name goes before the lock that marks it as in use.
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlinkat(ort_.ordner(), Letzter_Name(temp_).c_str(), 0);
     ::close(fd_);
     fd_ = -1;
   }

@@ -7,7 +7,7 @@
 // complete. An existing file is locked for writing first; where a new file
 // beside it can carry its owner, group and mode and it has a single link
 // (and no extended attributes), the complete new file takes its place by a
-// rename; otherwise it is overwritten in place under its journal (see
+// rename in the folder that was checked when the write began; otherwise it is overwritten in place under its journal (see
 // store/dateischutz.h), which needs a folder the journal can be made in.
 // Until the end, and after any failure or kill, the old file stays as it
 // was. Every call returns an I/O result (0 ok, numbered as in satzdatei.h).
@@ -20,6 +20,7 @@
 
 #include "store/dateischutz.h"
 #include "store/satzdatei.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -32,11 +33,13 @@ class Ersatzdatei {
   Ersatzdatei& operator=(const Ersatzdatei&) = delete;
 
   // Starts the new content of `ziel` (a native path; a symbolic link is
-  // followed to the file it names). An existing file must be writable; a
-  // new one takes 0666 less the umask.
+  // followed to the file it names where store/verweisregel.h lets a write
+  // follow it, else the name is refused). An existing file must be a
+  // writable regular file; a new one takes 0666 less the umask.
   int beginnen(const std::string& ziel);
   // Starts a new file under the name `ziel`, which must not exist (a link,
   // also one that leads nowhere, counts as existing): EA_DATEI_VORHANDEN.
+  // Links of the folders on the way are followed under the link rule.
   // It takes the mode and, where it can, the owner of `vorbild`.
   int neu_beginnen(const std::string& ziel, const struct stat* vorbild = nullptr);
   // Appends bytes; all or an error.
@@ -69,6 +72,7 @@ class Ersatzdatei {
   int verknuepfen(const std::string& name);
   int Ausgabe() const { return an_ort_ ? alt_.fd() : fd_; }
 
+  Dateiort ort_;           // the target's folder and name, checked once
   Geschuetzte_Datei alt_;  // the existing file, locked for writing
   bool an_ort_ = false;
   uint64_t pos_ = 0;       // in place: bytes written so far

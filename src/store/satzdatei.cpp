@@ -10,6 +10,7 @@
 
 #include "store/cp1252.h"
 #include "store/text.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -70,8 +71,8 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
   Journalrest_entfernen(pfad);
-  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  const int fd = Neu_schreiben_oeffnen(pfad, true, 0644);
+  if (fd < 0) return Ergebnis_aus_errno(-fd, EA_PFAD_FEHLT);
   uebernehmen(fd, pfad, true);
   return EA_OK;
 }
@@ -79,9 +80,10 @@ int Satzdatei::erstellen(const std::string& pfad) {
 int Satzdatei::anlegen(const std::string& pfad) {
   schliessen();
   Journalrest_entfernen(pfad);
-  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0)
-    return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  Dateiort ort;
+  if (int e = Dateiort_aufloesen(pfad, ort, false)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  const int fd = Neue_Datei_anlegen(ort, 0666);
+  if (fd < 0) return fd == -EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(-fd, EA_PFAD_FEHLT);
   uebernehmen(fd, pfad, true);
   return EA_OK;
 }
