@@ -41,7 +41,8 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   struct stat st {};
   if (::stat(ziel_.c_str(), &st) != 0) {
     if (errno != ENOENT) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
-    return anlegen(nullptr, false);
+    const int r = anlegen(nullptr, false);
+    return r == EA_ZUGRIFF_VERWEIGERT ? Neu_an_ort(nullptr) : r;
   }
   if (!S_ISREG(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
   // The old file stays locked until it is replaced or changed.
@@ -55,7 +56,11 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
     alt_.schliessen();
     return Ergebnis_aus_errno(e, EA_LESEFEHLER);
   }
-  if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) && anlegen(&st, true) == EA_OK) return EA_OK;
+  // A replacement name that holds what cannot be removed (another user's
+  // entry in a sticky folder) would refuse the new file at the end.
+  if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) &&
+      Ersatzrest_entfernen(ziel_) != EA_ZUGRIFF_VERWEIGERT && anlegen(&st, true) == EA_OK)
+    return EA_OK;
   // In place, with the whole old content in the journal.
   int r = alt_.aenderung_beginnen();
   if (r == EA_OK) {
@@ -72,7 +77,35 @@ int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbil
   ziel_ = ziel;
   struct stat st {};
   if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
-  return anlegen(vorbild, false);
+  const int r = anlegen(vorbild, false);
+  return r == EA_ZUGRIFF_VERWEIGERT ? Neu_an_ort(vorbild) : r;
+}
+
+// A new file on a file system without unnamed files whose replacement name
+// holds what cannot be removed: made empty under its own name at once
+// (never over an entry that is there) and written in place under the
+// journal of the empty file, so that a failure or a kill leaves it empty,
+// never half written.
+int Ersatzdatei::Neu_an_ort(const struct stat* vorbild) {
+  Journalrest_entfernen(ziel_);
+  const int fd = ::open(ziel_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  alt_.uebernehmen(fd, ziel_, true);
+  neu_angelegt_ = true;
+  if (vorbild) {
+    (void)::fchown(fd, vorbild->st_uid, vorbild->st_gid);
+    (void)::fchmod(fd, vorbild->st_mode & 07777);
+  }
+  struct stat st {};
+  int r = alt_.aenderung_beginnen();
+  if (r == EA_OK && ::fstat(fd, &st) != 0) r = Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  if (r == EA_OK) {
+    an_ort_ = true;
+    pos_ = 0;
+    r = alt_.vormerken(0, static_cast<uint64_t>(st.st_size));
+  }
+  if (r != EA_OK) verwerfen();
+  return r;
 }
 
 // The new file in the folder of ziel_: unnamed, else ".NAME-neu" created
@@ -90,11 +123,12 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
     const int e = errno;
     if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
     // A file system without unnamed files: the fixed hidden name, which a
-    // leftover of a killed writer may hold and another writer may be using.
+    // leftover of a killed writer may hold and another writer may be using
+    // (waited for); what cannot be removed there refuses it at once.
     const std::string name = Ersatzname(ziel_);
     const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(Sperrfrist_ms);
     for (;;) {
-      Ersatzrest_entfernen(ziel_);
+      if (Ersatzrest_entfernen(ziel_) == EA_ZUGRIFF_VERWEIGERT) return EA_ZUGRIFF_VERWEIGERT;
       fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd >= 0) {
         struct stat offen {};
@@ -109,7 +143,7 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
       } else if (errno != EEXIST) {
         return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
       }
-      if (std::chrono::steady_clock::now() >= frist) return EA_GESPERRT;
+      if (std::chrono::steady_clock::now() >= frist || !Sperrwarten_fragen()) return EA_GESPERRT;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     temp_ = name;
@@ -226,6 +260,7 @@ int Ersatzdatei::benennen() {
 }
 
 int Ersatzdatei::abschliessen_ohne_ersetzen() {
+  if (neu_angelegt_) return abschliessen();  // it has had its name from the start
   if (fd_ < 0 || an_ort_) return EA_NICHT_OFFEN;
   Journalrest_entfernen(ziel_);
   int e = ::fsync(fd_) == 0 ? 0 : errno;
@@ -259,6 +294,7 @@ int Ersatzdatei::abschliessen() {
     if (r == EA_OK) {
       an_ort_ = false;
       r = alt_.aenderung_abschliessen();
+      if (r == EA_OK) neu_angelegt_ = false;
     }
     verwerfen();
     return r;
@@ -297,6 +333,15 @@ void Ersatzdatei::verwerfen() {
   if (an_ort_) {
     an_ort_ = false;
     alt_.aenderung_verwerfen();
+  }
+  if (neu_angelegt_) {
+    // The new file made under its name goes again, while it is still held.
+    struct stat offen {};
+    struct stat jetzt {};
+    if (::fstat(alt_.fd(), &offen) == 0 && ::lstat(ziel_.c_str(), &jetzt) == 0 &&
+        offen.st_dev == jetzt.st_dev && offen.st_ino == jetzt.st_ino)
+      ::unlink(ziel_.c_str());
+    neu_angelegt_ = false;
   }
   Neue_verwerfen();
   alt_.schliessen();
