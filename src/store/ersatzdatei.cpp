@@ -304,8 +304,17 @@ int Ersatzdatei::abschliessen() {
   // gone. (An old file under the name is locked, its journal played back.)
   if (!alt_.offen()) Journalrest_entfernen(ziel_);
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-  if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
-  if (ergebnis == EA_OK && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
+  // An unnamed new file takes a free name in one step, without the
+  // replacement name; a file that has appeared under it meanwhile is
+  // replaced as any old file.
+  bool benannt = false;
+  if (ergebnis == EA_OK && temp_.empty() && !alt_.offen()) {
+    const int e = verknuepfen(ziel_);
+    benannt = e == 0;
+    if (e != 0 && e != EEXIST) ergebnis = Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
+  }
+  if (ergebnis == EA_OK && !benannt && temp_.empty()) ergebnis = benennen();
+  if (ergebnis == EA_OK && !benannt && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
     verwerfen();

@@ -449,3 +449,44 @@ TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
     EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
   }
 }
+
+// Names that leave no room for ".NAME-journal" and ".NAME-neu": the
+// journal and replacement names keep within the 255 bytes a name may have,
+// stay apart for names that differ only in their ends, never cut a UTF-8
+// character, and are the same each time; a short name keeps its plain form.
+TEST_F(Dateischutz_Test, Journalnamen_langer_Dateinamen_bleiben_in_der_Grenze) {
+  const std::string kurz = (ordner / "D.WBP").string();
+  EXPECT_EQ(Journalname(kurz), (ordner / ".D.WBP-journal").string());
+  EXPECT_EQ(Ersatzname(kurz), (ordner / ".D.WBP-neu").string());
+  std::set<std::string> namen;
+  for (size_t laenge = 240; laenge <= 255; ++laenge)
+    for (const std::string& stamm : {std::string(laenge - 4, 'a'),
+                                     std::string(laenge - 5, 'a') + "b",
+                                     // two-byte characters, the cut lands in one of them
+                                     std::string(laenge % 2 ? 1 : 2, 'x') +
+                                         [&] {
+                                           std::string u;
+                                           while (u.size() + 2 <= laenge - 6) u += "\xC3\xA4";
+                                           return u;
+                                         }()}) {
+      const fs::path datei = ordner / (stamm + ".WBP");
+      SCOPED_TRACE(datei.filename().string().size());
+      for (const std::string& n : {Journalname(datei.string()), Ersatzname(datei.string())}) {
+        const std::string name = fs::path(n).filename().string();
+        EXPECT_EQ(fs::path(n).parent_path(), ordner);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name[0], '.');
+        EXPECT_EQ(name.compare(1, 10, stamm, 0, 10), 0);
+        for (size_t i = 0; i + 1 < name.size(); ++i)
+          if ((static_cast<unsigned char>(name[i]) & 0xE0) == 0xC0) {
+            EXPECT_EQ(static_cast<unsigned char>(name[i + 1]) & 0xC0, 0x80) << i;
+          }
+        EXPECT_TRUE(namen.insert(name).second) << name;
+        // A file can be made under it.
+        Bytes_schreiben(n, "x");
+        EXPECT_TRUE(fs::exists(n));
+        fs::remove(n);
+      }
+      EXPECT_EQ(Journalname(datei.string()), Journalname(datei.string()));
+    }
+}
