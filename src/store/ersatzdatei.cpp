@@ -313,7 +313,17 @@ int Ersatzdatei::abschliessen() {
     benannt = e == 0;
     if (e != 0 && e != EEXIST) ergebnis = Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
   }
-  if (ergebnis == EA_OK && !benannt && temp_.empty()) ergebnis = benennen();
+  if (ergebnis == EA_OK && !benannt && temp_.empty()) {
+    ergebnis = benennen();
+    // Taken since the start by what cannot be removed: the old file gets
+    // the new content in place.
+    if (ergebnis == EA_GESPERRT && alt_.offen() &&
+        Ersatzrest_entfernen(ziel_) == EA_ZUGRIFF_VERWEIGERT) {
+      ergebnis = An_ort_uebernehmen();
+      verwerfen();
+      return ergebnis;
+    }
+  }
   if (ergebnis == EA_OK && !benannt && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
@@ -325,6 +335,33 @@ int Ersatzdatei::abschliessen() {
   Ordner_sichern(Ordner_oder_punkt(ziel_));
   verwerfen();  // closes the new file and lets go of the old one
   return EA_OK;
+}
+
+// The complete unnamed new file copied over the old one as one change of
+// it, under its journal.
+int Ersatzdatei::An_ort_uebernehmen() {
+  struct stat alt {};
+  struct stat neu {};
+  if (::fstat(alt_.fd(), &alt) != 0 || ::fstat(fd_, &neu) != 0)
+    return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  return Als_Aenderung(alt_, [&]() -> int {
+    if (int r = alt_.vormerken(0, static_cast<uint64_t>(alt.st_size))) return r;
+    std::vector<char> puffer(1 << 16);
+    for (off_t pos = 0; pos < neu.st_size;) {
+      const ssize_t n = ::pread(fd_, puffer.data(), puffer.size(), pos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? Ergebnis_aus_errno(errno, EA_LESEFEHLER) : EA_LESEFEHLER;
+      for (ssize_t k = 0; k < n;) {
+        const ssize_t w = ::pwrite(alt_.fd(), puffer.data() + k, static_cast<size_t>(n - k), pos + k);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return w < 0 ? Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER) : EA_SCHREIBFEHLER;
+        k += w;
+      }
+      pos += n;
+    }
+    return ::ftruncate(alt_.fd(), neu.st_size) == 0 ? EA_OK
+                                                    : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+  });
 }
 
 void Ersatzdatei::Neue_verwerfen() {

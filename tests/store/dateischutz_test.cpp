@@ -408,6 +408,33 @@ TEST_F(Dateischutz_Test, Eine_ganze_Datei_an_Ort_und_Stelle) {
   EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", "zweiter.wbp"}));
 }
 
+// The replacement name holds what cannot be removed (a folder), put there
+// before the write began or while it ran: the new content goes into the
+// file in place, the same file, and the folder stays.
+TEST_F(Dateischutz_Test, Ein_belegter_Ersatzname_schreibt_an_Ort_und_Stelle) {
+  const std::string belegt = Ersatzname(datei.string());
+  for (const bool vorher_belegt : {true, false}) {
+    SCOPED_TRACE(vorher_belegt ? "before" : "meanwhile");
+    Bytes_schreiben(datei, alt);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+    const std::string neu(3000, 'n');
+    if (vorher_belegt) fs::create_directory(belegt);
+    Ersatzdatei e;
+    ASSERT_EQ(e.beginnen(datei.string()), 0);
+    EXPECT_EQ(e.an_ort(), vorher_belegt);
+    if (!vorher_belegt) fs::create_directory(belegt);
+    ASSERT_EQ(e.schreiben(neu.data(), neu.size()), 0);
+    EXPECT_EQ(e.abschliessen(), 0);
+    EXPECT_TRUE(Dateiinhalt(datei) == neu);
+    struct stat nachher {};
+    ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", ".D.WBP-neu"}));
+    fs::remove(belegt);
+  }
+}
+
 // The file was deleted after its writer died: the journal beside the name
 // belongs to no file. A file made anew under the name must not take it.
 TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
