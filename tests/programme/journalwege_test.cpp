@@ -61,7 +61,6 @@ class Journalwege : public Prozess_Test {
  protected:
   void SetUp() override {
     Prozess_Test::SetUp();
-    if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
     fs::permissions(basis, fs::perms(0755));
     alt = Datensaetze(1000, "Kunde ");
   }
@@ -91,6 +90,7 @@ class Journalwege : public Prozess_Test {
 // change was killed: the file that arrives is the old file byte for byte,
 // and no journal stays under either name.
 TEST_F(Journalwege, AMoveCopyOrDeleteTakesTheOldFileAndLeavesNoJournal) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
   const fs::path shm = Ordner_auf_anderem_Dateisystem(basis, "oj");
   struct Fall {
     std::string name;
@@ -144,6 +144,7 @@ TEST_F(Journalwege, AMoveCopyOrDeleteTakesTheOldFileAndLeavesNoJournal) {
 // back: the move is refused, and the file stays where it is with its
 // journal, for one who may write it.
 TEST_F(Journalwege, AMoverWhoCannotPlayTheJournalBackLeavesTheFile) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const std::vector<std::string> als = Als_Nutzer(Anderer, std::to_string(Anderer));
   const fs::path ordner = basis / "eigen";
@@ -174,6 +175,7 @@ TEST_F(Journalwege, AMoverWhoCannotPlayTheJournalBackLeavesTheFile) {
 // first plays back the change killed through the first, so what it adds
 // stays.
 TEST_F(Journalwege, AChangeThroughAnotherNameInTheFolderPlaysTheKilledChangeBack) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
   ASSERT_NO_FATAL_FAILURE(Geloescht_und_getoetet(basis));
   fs::create_hard_link(basis / "daten.WBP", basis / "zweit.WBP");
   const Ende e = Aufgabe_laufen(basis, W_auf("zweit.wbp", 1025, "K$angehaengt"));
@@ -272,6 +274,7 @@ TEST_F(Journalwege, AReplacementNameTakenByAnotherUserMakesTheWriteGoInPlace) {
 // its cut: the next access finds it empty, never half written, and nothing
 // beside it.
 TEST_F(Journalwege, ANewFileMadeUnderItsNameIsEmptyAfterAKill) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
   const fs::path ablage = basis / "ablage";
   fs::create_directory(ablage);
@@ -299,6 +302,7 @@ TEST_F(Journalwege, ANewFileMadeUnderItsNameIsEmptyAfterAKill) {
 // played back by the next read. The names come from a text file, as a J
 // line holds no more than 30 characters.
 TEST_F(Journalwege, AFileWithALongNameCanBeChanged) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
   const std::string zeile = Satzbytes(Auffuellen("K angehaengt", 82));
   for (size_t laenge = 247; laenge <= 255; ++laenge) {
     const std::string stamm(laenge - 4, 'n');
