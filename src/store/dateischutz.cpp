@@ -1,6 +1,8 @@
 #include "store/dateischutz.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,9 +35,32 @@ std::string Dateiname(const std::string& pfad) {
   return s == std::string::npos ? pfad : pfad.substr(s + 1);
 }
 
+// The longest name the folder takes (NAME_MAX where it does not say).
+size_t Namensgrenze(const std::string& ordner) {
+  const long n = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
+  return n > 0 && n < NAME_MAX ? static_cast<size_t>(n) : NAME_MAX;
+}
+
+// ".NAME" + endung in the file's folder. Where that would pass the folder's
+// name limit, the name's start and a hash of the whole name stand for it,
+// the same for every program, so that any name that can be read can be
+// changed.
 std::string Daneben(const std::string& datei, const char* endung) {
   const std::string r = Verweis_aufloesen(datei);
-  return Ordner_oder_punkt(r) + "/." + Dateiname(r) + endung;
+  const std::string ordner = Ordner_oder_punkt(r);
+  const std::string name = Dateiname(r);
+  const size_t grenze = Namensgrenze(ordner);
+  const size_t zusatz = 1 + std::strlen(endung);
+  if (name.size() + zusatz <= grenze) return ordner + "/." + name + endung;
+  uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  static constexpr char Ziffern[] = "0123456789abcdef";
+  std::string kennung = "~";
+  for (int i = 60; i >= 0; i -= 4) kennung += Ziffern[(h >> i) & 0xF];
+  size_t anfang = grenze > zusatz + kennung.size() ? grenze - zusatz - kennung.size() : 0;
+  // Not inside a UTF-8 character.
+  while (anfang > 0 && (static_cast<unsigned char>(name[anfang]) & 0xC0) == 0x80) --anfang;
+  return ordner + "/." + name.substr(0, anfang) + kennung + endung;
 }
 
 // ------------------------------------------------------------ plain I/O
@@ -359,6 +384,8 @@ Sperrwarten Sperrwarten_setzen(Sperrwarten neu) {
   return alt;
 }
 
+bool Sperrwarten_fragen() { return !Haken() || Haken()(); }
+
 std::string Journalname(const std::string& datei) { return Daneben(datei, "-journal"); }
 std::string Ersatzname(const std::string& datei) { return Daneben(datei, "-neu"); }
 
@@ -367,17 +394,30 @@ void Journalrest_entfernen(const std::string& datei) {
   if (::stat(datei.c_str(), &st) != 0 && errno == ENOENT) ::unlink(Journalname(datei).c_str());
 }
 
-void Ersatzrest_entfernen(const std::string& datei) {
+int Ersatzrest_entfernen(const std::string& datei) {
   const std::string name = Ersatzname(datei);
   const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == ENOENT) return EA_OK;
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) != 0 && errno == ENOENT ? EA_OK : EA_ZUGRIFF_VERWEIGERT;
+  }
   // Its writer holds it while it lives; the name must still be this file.
+  int r = EA_ZUGRIFF_VERWEIGERT;
   struct stat offen {};
   struct stat jetzt {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode) &&
-      ::lstat(name.c_str(), &jetzt) == 0 && Gleich(offen, jetzt))
-    ::unlink(name.c_str());
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    r = EA_GESPERRT;
+  } else if (::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode)) {
+    if (::lstat(name.c_str(), &jetzt) != 0)
+      r = errno == ENOENT ? EA_OK : EA_ZUGRIFF_VERWEIGERT;
+    else if (!Gleich(offen, jetzt))
+      r = EA_GESPERRT;  // made anew meanwhile
+    else if (::unlink(name.c_str()) == 0 || errno == ENOENT)
+      r = EA_OK;
+  }
   ::close(fd);
+  return r;
 }
 
 // ------------------------------------------------------------ the file
@@ -428,8 +468,7 @@ int Geschuetzte_Datei::Identitaet_pruefen() const {
   return Neu_geoeffnet;
 }
 
-int Geschuetzte_Datei::Journal_pruefen() const {
-  const std::string journal = Journalname(pfad_);
+int Geschuetzte_Datei::Journal_pruefen(const std::string& journal) const {
   struct stat st {};
   if (::lstat(journal.c_str(), &st) != 0) return EA_OK;
   if (schreiben_) return Journal_zurueckspielen(fd_, journal);
@@ -443,6 +482,28 @@ int Geschuetzte_Datei::Journal_pruefen() const {
     r = Journal_zurueckspielen(fd, journal);
   ::close(fd);
   return r;
+}
+
+std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
+  std::vector<std::string> journale;
+  struct stat offen {};
+  if (::fstat(fd_, &offen) != 0 || offen.st_nlink < 2) return journale;
+  const std::string datei = Verweis_aufloesen(pfad_);
+  const std::string ordner = Ordner_oder_punkt(datei);
+  const std::string eigener = Dateiname(datei);
+  DIR* d = ::opendir(ordner.c_str());
+  if (!d) return journale;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == eigener || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Gleich(st, offen))
+      continue;
+    const std::string journal = Journalname(ordner + "/" + name);
+    if (::lstat(journal.c_str(), &st) == 0) journale.push_back(journal);
+  }
+  ::closedir(d);
+  return journale;
 }
 
 int Geschuetzte_Datei::sperren(Sperrart art) const {
@@ -470,6 +531,18 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
           continue;
         }
         r = Journal_pruefen();
+      }
+    }
+    if (r == EA_OK) {
+      const std::vector<std::string> andere = Journale_anderer_Namen();
+      if (!andere.empty()) {
+        if (ziel == Sperrart::Lesen) {
+          ::flock(fd_, LOCK_UN);
+          ziel = Sperrart::Schreiben;
+          continue;
+        }
+        for (const std::string& journal : andere)
+          if (r == EA_OK) r = Journal_pruefen(journal);
       }
     }
     if (r == EA_OK && ziel != art) {

@@ -7,8 +7,12 @@
 // complete. An existing file is locked for writing first; where a new file
 // beside it can carry its owner, group and mode and it has a single link
 // (and no extended attributes), the complete new file takes its place by a
-// rename in the folder that was checked when the write began; otherwise it is overwritten in place under its journal (see
-// store/dateischutz.h), which needs a folder the journal can be made in.
+// rename in the folder that was checked when the write began; otherwise
+// (also where ".NAME-neu" holds what cannot be removed) it is overwritten in
+// place under its journal (see store/dateischutz.h), which needs a folder
+// the journal can be made in. A new file whose ".NAME-neu" is taken so,
+// where no unnamed file can be made, is made empty under its name and
+// written in place the same way.
 // Until the end, and after any failure or kill, the old file stays as it
 // was. Every call returns an I/O result (0 ok, numbered as in satzdatei.h).
 #include <cstddef>
@@ -67,6 +71,8 @@ class Ersatzdatei {
 
  private:
   int anlegen(const struct stat* vorbild, bool muss_tragen);
+  int Neu_an_ort(const struct stat* vorbild);
+  int An_ort_uebernehmen();
   int benennen();
   void Neue_verwerfen();
   int verknuepfen(const std::string& name);
@@ -75,6 +81,7 @@ class Ersatzdatei {
   Dateiort ort_;           // the target's folder and name, checked once
   Geschuetzte_Datei alt_;  // the existing file, locked for writing
   bool an_ort_ = false;
+  bool neu_angelegt_ = false;  // alt_ is a new file made under its name
   uint64_t pos_ = 0;       // in place: bytes written so far
   int fd_ = -1;            // the new file
   std::string ziel_;
