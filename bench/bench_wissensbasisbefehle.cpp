@@ -1,8 +1,12 @@
 // Knowledge-base file commands on a data file at the line limit: a search
 // through every record without a hit (2030), a comment line inserted before
 // the first record (1010, which writes every record anew), one line appended
-// (1025, which writes only the new record), and a definition of 20 lines
-// replaced near the top (1050: one scan, the rest written anew).
+// (1025, which writes only the new record), a definition of 20 lines
+// replaced near the top (1050: one scan, the 20 records written), one line
+// replaced (1020) at the start against at the end, and how often each change
+// puts something on the disk.
+//
+// The program counts its fsync and fdatasync calls (schreibzaehler.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,6 +29,7 @@
 #include "store/variablen.h"
 #include "store/wissensbasis.h"
 #include "store/zahl.h"
+#include "gemeinsam/schreibzaehler.h"
 #include "wissensbasis_laden.h"
 
 namespace {
@@ -243,6 +248,89 @@ void BM_Anhaengen_gross_gegen_klein(benchmark::State& state) {
 BENCHMARK(BM_Anhaengen_gross_gegen_klein)
     ->UseManualTime()
     ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
+// One line replaced (1020) at record 1 and at the last record of 100,000,
+// in pairs whose order alternates: "Vorn_je_Hinten" is the median of the
+// per-pair ratios, the time the replace at record 1. Each writes its one
+// record, wherever it stands.
+void BM_Ersetzen_vorn_gegen_hinten(benchmark::State& state) {
+  constexpr int N = 100000;
+  Datei_erzeugen("ZEILE.WBP", N);
+  Programm p("W DATEI (1020) (1)", "zeile.wbp");
+  Programm::Setzen("++WB_SCHREIBEN", "k neu");
+  auto ersetzen = [&](int nr) {
+    Programm::Nr(nr);
+    const auto anfang = std::chrono::steady_clock::now();
+    p.Schreiben();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
+  };
+  std::vector<double> vorn, hinten, verhaeltnis;
+  for (auto _ : state) {
+    double v, h;
+    if (vorn.size() % 2) {
+      h = ersetzen(N);
+      v = ersetzen(1);
+    } else {
+      v = ersetzen(1);
+      h = ersetzen(N);
+    }
+    state.SetIterationTime(v);
+    vorn.push_back(v);
+    hinten.push_back(h);
+    verhaeltnis.push_back(v / h);
+  }
+  Satzdatei d;
+  if (!p.Fehlerfrei() || d.oeffnen((Ordner() / "ZEILE.WBP").string(), Satzdatei::Modus::Lesen) ||
+      d.anzahl_pruefen() != N || Rechts_kuerzen(d.lesen_pruefen(0)) != "K neu" ||
+      Rechts_kuerzen(d.lesen_pruefen(N - 1)) != "K neu")
+    state.SkipWithError("the replace went wrong");
+  state.counters["Vorn_ms"] = Median(vorn) * 1e3;
+  state.counters["Hinten_ms"] = Median(hinten) * 1e3;
+  state.counters["Vorn_je_Hinten"] = Median(verhaeltnis);
+}
+BENCHMARK(BM_Ersetzen_vorn_gegen_hinten)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
+// How often one change at record 1 of 100,000 records (the append at the
+// end) puts something on the disk: fsync and fdatasync calls, for the
+// journal, its folder and the file. The file is made anew between two
+// inserts or deletes, outside the measurement.
+void BM_Sicherungen_je_Aenderung(benchmark::State& state) {
+  constexpr int N = 100000;
+  const int code = static_cast<int>(state.range(0));
+  Datei_erzeugen("SICHERN.WBP", N);
+  Programm p("W DATEI (" + std::to_string(code) + ") (1)", "sichern.wbp");
+  Programm::Setzen("++WB_SCHREIBEN", "k neu");
+  long gesamt = 0, hoechstens = 0;
+  for (auto _ : state) {
+    const long vorher = test::Sicherungen;
+    p.Schreiben();
+    const long s = test::Sicherungen - vorher;
+    state.PauseTiming();
+    gesamt += s;
+    hoechstens = std::max(hoechstens, s);
+    Programm::Nr(1);
+    if (code == 1010 || code == 1030) Datei_erzeugen("SICHERN.WBP", N);
+    state.ResumeTiming();
+  }
+  if (!p.Fehlerfrei()) state.SkipWithError("the command reported an error");
+  state.SetLabel(code == 1025   ? "anhaengen"
+                 : code == 1010 ? "einfuegen"
+                 : code == 1020 ? "ersetzen"
+                                : "loeschen");
+  state.counters["Sicherungen"] =
+      static_cast<double>(gesamt) / static_cast<double>(state.iterations());
+  state.counters["Hoechstens"] = static_cast<double>(hoechstens);
+}
+BENCHMARK(BM_Sicherungen_je_Aenderung)
+    ->Arg(1025)
+    ->Arg(1010)
+    ->Arg(1020)
+    ->Arg(1030)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Definition_ersetzen(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the two programs (not the tests and
-# benchmarks), and starts the programming module in their folder, build/bin/.
+# Installs what is missing, builds the two programs and the README's two
+# text tools (not the tests and benchmarks), and starts the programming
+# module in the programs' folder, build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -8,8 +9,9 @@ if [ ! -f build/CMakeCache.txt ]; then
   echo "Orvek wird eingerichtet ..."
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-# Only the programs and the help documents. The build's own lines become one
-# progress line; they are shown in full only when the build fails.
+# Only the programs, the help documents and the text tools. The build's own
+# lines become one progress line; they are shown in full only when the
+# build fails.
 protokoll=$(mktemp)
 trap 'rm -f "$protokoll"' EXIT
 set +e

@@ -19,6 +19,7 @@
 #include "store/ersatzdatei.h"
 #include "store/satzdatei.h"
 #include "store/text.h"
+#include "store/verweisregel.h"
 
 namespace orvek::plattform {
 
@@ -40,6 +41,23 @@ bool Quelle_oeffnen(Geschuetzte_Datei& quelle, const std::string& pfad, struct s
   }
   st = offen;
   return true;
+}
+
+// A regular file that is about to leave its name (moved or deleted), held
+// under its lock until it has: taking the lock plays back a journal that a
+// killed change left, so the file leaves as it was before that change and
+// no journal stays beside a name without its file, and no change begins
+// meanwhile. A file with a journal that this process cannot play back (it
+// may not write the file) stays where it is: false. One it cannot open at
+// all leaves unlocked, but only without a journal beside it.
+bool Zum_Gehen_sperren(Geschuetzte_Datei& datei, const std::string& pfad) {
+  if (datei.oeffnen(pfad, false) == EA_OK) {
+    if (datei.sperren(Sperrart::Lesen) == EA_OK) return true;
+    datei.schliessen();
+    return false;
+  }
+  struct stat st {};
+  return ::lstat(Journalname(pfad).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // Reads up to `n` bytes; fewer only at the end of the file. -1 on an error.
@@ -212,29 +230,40 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
 bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   struct stat st {};
   if (::lstat(alt.c_str(), &st) != 0) return false;
-  if (::renameat2(AT_FDCWD, alt.c_str(), AT_FDCWD, neu.c_str(), RENAME_NOREPLACE) == 0) {
+  // The new name in a folder reached under the link rule; the name itself
+  // is never followed.
+  Dateiort ziel;
+  if (Dateiort_aufloesen(neu, ziel, false) != 0) return false;
+  const int ordner = ziel.ordner();
+  const char* name = ziel.name().c_str();
+  // A link moves by itself; its file keeps its name and journal.
+  Geschuetzte_Datei datei;
+  if (S_ISREG(st.st_mode) && !Zum_Gehen_sperren(datei, alt)) return false;
+  // What a journal beside the free new name held belonged to a file that is
+  // gone.
+  Journalrest_entfernen(ziel.pfad());
+  if (::renameat2(AT_FDCWD, alt.c_str(), ordner, name, RENAME_NOREPLACE) == 0) {
     Ordner_sichern(Ordner_oder_punkt(neu));
     return true;
   }
   int fehler = errno;
   if (fehler == EINVAL || fehler == ENOSYS) {
     // A file system without the flag: a new link cannot replace either.
-    if (::link(alt.c_str(), neu.c_str()) == 0) {
+    if (::linkat(AT_FDCWD, alt.c_str(), ordner, name, 0) == 0) {
       if (::unlink(alt.c_str()) == 0) return true;
-      ::unlink(neu.c_str());
+      ::unlinkat(ordner, name, 0);
       return false;
     }
     fehler = errno;
   }
-  if (fehler != EXDEV || !S_ISREG(st.st_mode)) return false;
+  // Across file systems: copied from the locked file, which goes while
+  // still locked.
   struct stat offen {};
-  Geschuetzte_Datei ein;
-  if (!Quelle_oeffnen(ein, alt, offen)) return false;
-  const bool kopiert = Kopie_ohne_ersetzen(ein.fd(), offen, neu);
-  ein.schliessen();
-  if (!kopiert) return false;
+  if (fehler != EXDEV || !datei.offen() || ::fstat(datei.fd(), &offen) != 0 ||
+      !S_ISREG(offen.st_mode) || !Kopie_ohne_ersetzen(datei.fd(), offen, ziel.pfad()))
+    return false;
   if (::unlink(alt.c_str()) != 0) {
-    ::unlink(neu.c_str());
+    ::unlinkat(ordner, name, 0);
     return false;
   }
   return true;
@@ -246,10 +275,11 @@ bool Datei_loeschen(const std::string& pfad) {
   if (S_ISLNK(st.st_mode)) {
     struct stat ziel {};
     if (::stat(pfad.c_str(), &ziel) == 0 && S_ISDIR(ziel.st_mode)) return false;
-  } else if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) {
-    return false;
+    return ::unlink(pfad.c_str()) == 0;
   }
-  return ::unlink(pfad.c_str()) == 0;
+  if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) return false;
+  Geschuetzte_Datei datei;
+  return Zum_Gehen_sperren(datei, pfad) && ::unlink(pfad.c_str()) == 0;
 }
 
 // ---- masks ------------------------------------------------------------------

@@ -24,10 +24,13 @@ bool Gleiche_Datei(const std::string& a, const std::string& b);
 // existing `ziel` (through a link: its target) is replaced as a whole, and
 // only when the copy is complete; after any failure it is as it was. Refused:
 // a source that is no regular file (folder, FIFO, device), a copy of a file
-// onto itself, a destination that is a folder or read-only.
+// onto itself, a destination that is no regular file or is read-only, and
+// one reached through a link that a write may not follow
+// (store/verweisregel.h).
 bool Datei_kopieren(const std::string& quelle, const std::string& ziel);
 
 // Renames or moves `alt` to `neu`; fails when `neu` exists, never replaces.
+// The folders on the way to `neu` are reached under the link rule.
 // Across file systems a regular file is copied (complete, with its mode)
 // and the original removed; when that removal fails the copy goes again.
 bool Datei_verschieben(const std::string& alt, const std::string& neu);

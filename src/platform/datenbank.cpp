@@ -1,8 +1,9 @@
 // The database service on SQLite database files through the SQLite C API.
 // One call is one connection: open an existing file (never create one), run
 // exactly one statement, copy its rows, close. No statement reaches another
-// file. Texts cross as CP1252; SQLite
-// holds UTF-8.
+// file, and SQLite's side files beside it are used only when they are sound
+// (platform/sqlite_nebendateien.h). Texts cross as CP1252; SQLite holds
+// UTF-8.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "platform/plattform.h"
+#include "platform/sqlite_nebendateien.h"
 #include "store/cp1252.h"
 
 namespace orvek::plattform {
@@ -73,8 +75,10 @@ class Sqlite : public Datenbank {
     struct stat st {};
     if (datei.empty() || datei[0] != '/' || ::stat(datei.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       return Fehler("Datenbankdatei nicht gefunden");
+    const char* vfs = Sqlite_vfs_geprueft();
+    if (!vfs) return Fehler("Datenbank nicht ge\xF6""ffnet");
     sqlite3* roh = nullptr;
-    const int rc = sqlite3_open_v2(datei.c_str(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(datei.c_str(), &roh, SQLITE_OPEN_READWRITE, vfs);
     Verbindung db(roh);
     if (rc != SQLITE_OK) return db ? Fehler(db.get()) : Fehler("Datenbank nicht ge\xF6""ffnet");
     sqlite3_busy_timeout(db.get(), Wartezeit_ms);

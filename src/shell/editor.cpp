@@ -214,9 +214,15 @@ Editorknoepfe Zeileneditor::Knoepfe() const {
 }
 
 void Zeileneditor::Programmzeilen_aktualisieren() {
-  // Unread, the file shows as empty, with an empty edit field.
+  // The count and the lines are read under one lock, so that what is shown
+  // is one state of the file. Unread, the file shows as empty, with an
+  // empty edit field.
+  const Dateisperre sperre(Programmdatei, Sperrart::Lesen);
   int64_t n = 0;
-  if (!Zeilenzahl(n)) n = 0;
+  if (sperre.fehler() != 0)
+    Lesefehler();
+  else if (!Zeilenzahl(n))
+    n = 0;
   const int64_t c = Aktuelle_Zeile;
   anzeige_.rollbereich_bis = static_cast<int>(std::max<int64_t>(n - 1, 0));
   anzeige_.rollposition = Aktuelle_Zeile;
@@ -245,7 +251,10 @@ void Zeileneditor::Programmzeilen_aktualisieren() {
     ++label;
   }
   // A line beyond the file (only in an empty file) shows an empty field.
-  feld_ = vorhanden[Editor_Nachbarn] ? Rechts_kuerzen(saetze[Editor_Nachbarn]) : std::string();
+  gezeigt_.reset();
+  if (vorhanden[Editor_Nachbarn]) gezeigt_ = saetze[Editor_Nachbarn];
+  gezeigte_zahl_ = n;
+  feld_ = gezeigt_ ? Rechts_kuerzen(*gezeigt_) : std::string();
   geaendert_ = false;
   auswahl_anfang_ = auswahl_laenge_ = 0;
   anzeige_.feld_rot = rot(c);
@@ -287,12 +296,55 @@ void Zeileneditor::Pruefen() {
     return;
   }
   // In an empty file the current line 0 is its first record.
+  const std::string satz = Kuerzen_auf(r, Satzlaenge);
+  bool anders = false;
   if (int e = Als_Aenderung(Programmdatei, [&] {
-        return Programmdatei.schreiben(Aktuelle_Zeile, Kuerzen_auf(r, Satzlaenge));
+        const int p = Wie_gezeigt(Auf_Zeile);
+        anders = p == Nicht_wie_gezeigt;
+        if (p != EA_OK) return anders ? EA_SCHREIBFEHLER : p;
+        return Programmdatei.schreiben(Aktuelle_Zeile, satz);
       })) {
     Fehler_Code = e;
     Schreibfehler();
+    // The line moved or changed under the edit: it is not written anywhere.
+    if (anders) Neu_zeigen();
+    return;
   }
+  // The record now holds what the field shows; an append grew the file.
+  gezeigt_ = satz;
+  gezeigte_zahl_ = std::max<int64_t>(gezeigte_zahl_, int64_t{Aktuelle_Zeile} + 1);
+  if (Aktuelle_Zeile == Block_Von) von_text_ = satz;
+  if (Aktuelle_Zeile == Block_Bis) bis_text_ = satz;
+}
+
+int Zeileneditor::Wie_gezeigt(unsigned bezug) const {
+  int64_t n = 0;
+  if (int r = Programmdatei.anzahl(n)) return r;
+  // Record nr holds the text; none: the file has no record nr.
+  std::string satz;
+  auto pruefen = [&](int64_t nr, const std::optional<std::string>& text) {
+    if (nr >= n) return text ? Nicht_wie_gezeigt : EA_OK;
+    if (!text) return Nicht_wie_gezeigt;
+    if (int r = Programmdatei.lesen(nr, satz)) return r;
+    return satz == *text ? EA_OK : Nicht_wie_gezeigt;
+  };
+  if (bezug & Auf_Zeile) {
+    if (int r = pruefen(Aktuelle_Zeile, gezeigt_)) return r;
+  }
+  // Lines that came or went inside the block, with its ends' texts the
+  // same, change the count.
+  if ((bezug & Auf_Block) && Block_Von != -100 && Block_Bis != -100) {
+    if (n != marken_zahl_) return Nicht_wie_gezeigt;
+    if (int r = pruefen(Block_Von, von_text_)) return r;
+    if (int r = pruefen(Block_Bis, bis_text_)) return r;
+  }
+  return EA_OK;
+}
+
+void Zeileneditor::Neu_zeigen() {
+  const int64_t n = Dateigroesse();
+  if (Aktuelle_Zeile > n - 1) Aktuelle_Zeile = static_cast<int>(std::max<int64_t>(n - 1, 0));
+  Programmzeilen_aktualisieren();
 }
 
 bool Zeileneditor::Pruefen_zuerst() {
@@ -413,15 +465,26 @@ void Zeileneditor::Einfuegen() {
   }
   if (!angenommen) return;
   const int64_t nr = n == 0 ? 0 : int64_t{Aktuelle_Zeile} + 1;
-  if (Als_Aenderung(Programmdatei,
-                   [&] { return Programmdatei.einfuegen(nr, Auffuellen("K", Satzlaenge)); }) != 0) {
+  bool anders = false;
+  if (Als_Aenderung(Programmdatei, [&] {
+        // The line it goes behind is still the one shown.
+        const int p = Wie_gezeigt(Auf_Zeile);
+        anders = p == Nicht_wie_gezeigt;
+        if (p != EA_OK) return anders ? EA_SCHREIBFEHLER : p;
+        return Programmdatei.einfuegen(nr, Auffuellen("K", Satzlaenge));
+      }) != 0) {
     Schreibfehler();
-    Programmzeilen_aktualisieren();
+    if (anders)
+      Neu_zeigen();
+    else
+      Programmzeilen_aktualisieren();
     return;
   }
-  // Marks behind the new line move with their text.
+  // Marks behind the new line move with their text; they were set in a
+  // file one line shorter.
   if (Block_Von != -100 && Block_Von >= nr) ++Block_Von;
   if (Block_Bis != -100 && Block_Bis >= nr) ++Block_Bis;
+  if (Block_Von != -100) ++marken_zahl_;
   Aktuelle_Zeile = static_cast<int>(nr);
   Programmzeilen_aktualisieren();
 }

@@ -11,6 +11,7 @@
 // Fehlermeldung and Abbruchfenster below.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -200,16 +201,35 @@ class Zeileneditor {
   // no marks and the lines shown again.
   // Runs a block command as one change of the file; false when it was
   // refused or failed (and told so), with the file and the marks as before.
-  bool Blockaenderung(bool (Zeileneditor::*befehl)());
-  void Blockbefehl(bool (Zeileneditor::*befehl)());
+  bool Blockaenderung(bool (Zeileneditor::*befehl)(), unsigned bezug);
+  void Blockbefehl(bool (Zeileneditor::*befehl)(), unsigned bezug);
   bool Einlesen();
   void Exportieren(const std::string& name);
   void Importieren(const std::string& name);
+
+  // What a change acts on, checked by Wie_gezeigt.
+  enum Bezug : unsigned { Auf_Zeile = 1, Auf_Block = 2 };
+  // Under a lock of Programmdatei: EA_OK when the records still hold what
+  // the editor showed (the current line; the marked block's ends and the
+  // line count it was marked in), Nicht_wie_gezeigt when not, else the
+  // read error.
+  static constexpr int Nicht_wie_gezeigt = -1;
+  int Wie_gezeigt(unsigned bezug) const;
+  // After a change was refused: the file as it now is, the current line
+  // kept where the file still reaches.
+  void Neu_zeigen();
 
   std::string programmpfad_;
   Editoransicht* ansicht_ = nullptr;
   Editoranzeige anzeige_;
   std::string feld_;
+  // The current record as shown (none beyond the file's end or unread) and
+  // the line count shown with it.
+  std::optional<std::string> gezeigt_;
+  int64_t gezeigte_zahl_ = 0;
+  // The marked lines as shown when marked, and the line count then.
+  std::optional<std::string> von_text_, bis_text_;
+  int64_t marken_zahl_ = 0;
   bool geaendert_ = false;
   bool schreibgeschuetzt_ = false;
   int auswahl_anfang_ = 0, auswahl_laenge_ = 0;

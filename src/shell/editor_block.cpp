@@ -4,7 +4,9 @@
 // without the checker. A change grows the file first, then moves records
 // within it, and cuts it last; each command is one change under the file's
 // journal, so that a failed step or a kill leaves the old lines or the new
-// ones, never placeholders, duplicates or gaps.
+// ones, never placeholders, duplicates or gaps. Inside that change a command
+// first checks that the lines it acts on are still where the editor showed
+// them (Wie_gezeigt).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,8 @@ void Zeileneditor::Von_1() {
   if (!Pruefen_zuerst() || !Zeilenzahl(n) || n < 1) return;
   Block_Von = Aktuelle_Zeile;
   Block_Bis = Nicht_gesetzt;
+  von_text_ = gezeigt_;
+  marken_zahl_ = gezeigte_zahl_;
 }
 
 void Zeileneditor::Bis_1() {
@@ -141,9 +145,12 @@ void Zeileneditor::Bis_1() {
   if (!Pruefen_zuerst() || Block_Von == Nicht_gesetzt || !Zeilenzahl(n) || n < 1) return;
   if (Block_Von > Aktuelle_Zeile) {
     Block_Bis = Block_Von;
+    bis_text_ = von_text_;
     Block_Von = Aktuelle_Zeile;
+    von_text_ = gezeigt_;
   } else {
     Block_Bis = Aktuelle_Zeile;
+    bis_text_ = gezeigt_;
   }
   Programmzeilen_aktualisieren();
 }
@@ -217,7 +224,7 @@ bool Zeileneditor::Verschieben() {
   return true;
 }
 
-bool Zeileneditor::Blockaenderung(bool (Zeileneditor::*befehl)()) {
+bool Zeileneditor::Blockaenderung(bool (Zeileneditor::*befehl)(), unsigned bezug) {
   // What the command moves besides the file goes back with it.
   const int zeile = Aktuelle_Zeile, von = Block_Von, bis = Block_Bis;
   const int kopie_von = Kopie_Von, kopie_bis = Kopie_Bis;
@@ -226,7 +233,10 @@ bool Zeileneditor::Blockaenderung(bool (Zeileneditor::*befehl)()) {
     Schreibfehler();
     return false;
   }
-  const bool ok = (this->*befehl)();
+  // Lines that another program moved or changed are not acted on.
+  const bool gezeigt = Wie_gezeigt(bezug) == EA_OK;
+  if (!gezeigt) Schreibfehler();
+  const bool ok = gezeigt && (this->*befehl)();
   // A refused or failed command has said why; the change rolls back what
   // it did.
   if (aenderung.abschliessen(ok ? EA_OK : EA_SCHREIBFEHLER) == EA_OK) return true;
@@ -239,18 +249,21 @@ bool Zeileneditor::Blockaenderung(bool (Zeileneditor::*befehl)()) {
   return false;
 }
 
-void Zeileneditor::Blockbefehl(bool (Zeileneditor::*befehl)()) {
+void Zeileneditor::Blockbefehl(bool (Zeileneditor::*befehl)(), unsigned bezug) {
   if (!Pruefen_zuerst()) return;
   Abbruchfenster(2);
-  Blockaenderung(befehl);
+  Blockaenderung(befehl, bezug);
   Abbruchfenster(1);
   Marken_entfernen();
-  Programmzeilen_aktualisieren();
+  Neu_zeigen();
 }
 
-void Zeileneditor::Kopieren_1() { Blockbefehl(&Zeileneditor::Kopieren); }
-void Zeileneditor::Verschieben_1() { Blockbefehl(&Zeileneditor::Verschieben); }
-void Zeileneditor::Loeschen_1() { Blockbefehl(&Zeileneditor::Loeschen); }
+// Copy and move put the block behind the current line.
+void Zeileneditor::Kopieren_1() { Blockbefehl(&Zeileneditor::Kopieren, Auf_Block | Auf_Zeile); }
+void Zeileneditor::Verschieben_1() {
+  Blockbefehl(&Zeileneditor::Verschieben, Auf_Block | Auf_Zeile);
+}
+void Zeileneditor::Loeschen_1() { Blockbefehl(&Zeileneditor::Loeschen, Auf_Block); }
 
 // ============================================================ transfer
 
@@ -290,10 +303,29 @@ void Zeileneditor::Exportieren(const std::string& name) {
     return;
   }
   Abbruchfenster(2);
-  int e = aus.saetze_kopieren(Programmdatei, Block_Von, int64_t{Block_Bis} - Block_Von + 1);
+  bool anders = false;
+  int e = EA_OK;
+  {
+    // The block is read under the lock its check took.
+    const Dateisperre sperre(Programmdatei, Sperrart::Lesen);
+    e = sperre.fehler();
+    if (e == 0) {
+      e = Wie_gezeigt(Auf_Block);
+      anders = e == Nicht_wie_gezeigt;
+    }
+    if (e == 0)
+      e = aus.saetze_kopieren(Programmdatei, Block_Von, int64_t{Block_Bis} - Block_Von + 1);
+  }
   if (e == 0) e = aus.abschliessen_ohne_ersetzen();
   else aus.verwerfen();
   Abbruchfenster(1);
+  if (anders) {
+    // Lines that another program moved or changed are not written out.
+    Schreibfehler();
+    Marken_entfernen();
+    Neu_zeigen();
+    return;
+  }
   if (e == EA_DATEI_VORHANDEN) {
     Fehlermeldung(100);
     return;
@@ -327,10 +359,10 @@ void Zeileneditor::Importieren(const std::string& name) {
   if (N + 2 * n > Max_Zeilen) {
     Fehlermeldung(1);
   } else if (n > 0) {
-    Blockaenderung(&Zeileneditor::Einlesen);
+    Blockaenderung(&Zeileneditor::Einlesen, Auf_Zeile);
   }
   Marken_entfernen();
-  Programmzeilen_aktualisieren();
+  Neu_zeigen();
 }
 
 // The open transfer file's records behind the current line: appended, then

@@ -159,7 +159,13 @@ void Hauptfenster::NeuClick() {
     Nachricht_mit_Signal("Name schon vergeben !");
     return;
   }
-  Fehler_Code = Programmdatei.erstellen(Dateiname);
+  // Created exclusively: whatever took the name since it was looked at is
+  // neither followed nor emptied.
+  Fehler_Code = Programmdatei.anlegen(Dateiname);
+  if (Fehler_Code == EA_DATEI_VORHANDEN) {
+    Nachricht_mit_Signal("Name schon vergeben !");
+    return;
+  }
   if (Fehler_Code == 0) Fehler_Code = Programmdatei.schreiben(0, Auffuellen("K", 82));
   if (Fehler_Code == 0) Fehler_Code = Programmdatei.sichern();
   if (Fehler_Code != 0) {

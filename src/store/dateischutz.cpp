@@ -1,7 +1,9 @@
 #include "store/dateischutz.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "store/satzdatei.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -34,9 +37,32 @@ std::string Dateiname(const std::string& pfad) {
   return s == std::string::npos ? pfad : pfad.substr(s + 1);
 }
 
+// The longest name the folder takes (NAME_MAX where it does not say).
+size_t Namensgrenze(const std::string& ordner) {
+  const long n = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
+  return n > 0 && n < NAME_MAX ? static_cast<size_t>(n) : NAME_MAX;
+}
+
+// ".NAME" + endung in the file's folder. Where that would pass the folder's
+// name limit, the name's start and a hash of the whole name stand for it,
+// the same for every program, so that any name that can be read can be
+// changed.
 std::string Daneben(const std::string& datei, const char* endung) {
   const std::string r = Verweis_aufloesen(datei);
-  return Ordner_oder_punkt(r) + "/." + Dateiname(r) + endung;
+  const std::string ordner = Ordner_oder_punkt(r);
+  const std::string name = Dateiname(r);
+  const size_t grenze = Namensgrenze(ordner);
+  const size_t zusatz = 1 + std::strlen(endung);
+  if (name.size() + zusatz <= grenze) return ordner + "/." + name + endung;
+  uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  static constexpr char Ziffern[] = "0123456789abcdef";
+  std::string kennung = "~";
+  for (int i = 60; i >= 0; i -= 4) kennung += Ziffern[(h >> i) & 0xF];
+  size_t anfang = grenze > zusatz + kennung.size() ? grenze - zusatz - kennung.size() : 0;
+  // Not inside a UTF-8 character.
+  while (anfang > 0 && (static_cast<unsigned char>(name[anfang]) & 0xC0) == 0x80) --anfang;
+  return ordner + "/." + name.substr(0, anfang) + kennung + endung;
 }
 
 // ------------------------------------------------------------ plain I/O
@@ -473,15 +499,19 @@ int Flock_bis(int fd, int art, Uhr::time_point frist) {
   }
 }
 
-bool Kein_Satzspeicher(const struct stat& st) {
-  return S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
+bool Kein_Satzspeicher(const struct stat& st) { return !S_ISREG(st.st_mode); }
 
 // Opens a file without blocking on a FIFO; -1 with errno, or with EISDIR
-// for anything that holds no bytes to read and write.
+// for anything that is no regular file. For writing, the links on the way
+// are followed only under the link rule (store/verweisregel.h).
 int Oeffnen_ohne_Warten(const std::string& pfad, bool schreiben) {
-  const int fd = ::open(pfad.c_str(),
-                        (schreiben ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (schreiben) {
+    const int fd = Zum_Schreiben_oeffnen(pfad, O_RDWR);
+    if (fd >= 0) return fd;
+    errno = -fd;
+    return -1;
+  }
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || Kein_Satzspeicher(st)) {
@@ -515,7 +545,11 @@ std::string Verweis_aufloesen(const std::string& pfad) {
   std::string p = pfad;
   for (int sprung = 0; sprung < 40; ++sprung) {
     struct stat st {};
+    struct stat ordner {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    // A link that a write may not follow ends here (store/verweisregel.h).
+    if (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner))
+      return p;
     std::vector<char> puffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
     if (n <= 0 || static_cast<size_t>(n) >= puffer.size()) return p;
@@ -531,6 +565,8 @@ Sperrwarten Sperrwarten_setzen(Sperrwarten neu) {
   return alt;
 }
 
+bool Sperrwarten_fragen() { return !Haken() || Haken()(); }
+
 std::string Journalname(const std::string& datei) { return Daneben(datei, "-journal"); }
 std::string Ersatzname(const std::string& datei) { return Daneben(datei, "-neu"); }
 
@@ -539,17 +575,30 @@ void Journalrest_entfernen(const std::string& datei) {
   if (::stat(datei.c_str(), &st) != 0 && errno == ENOENT) ::unlink(Journalname(datei).c_str());
 }
 
-void Ersatzrest_entfernen(const std::string& datei) {
+int Ersatzrest_entfernen(const std::string& datei) {
   const std::string name = Ersatzname(datei);
   const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == ENOENT) return EA_OK;
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) != 0 && errno == ENOENT ? EA_OK : EA_ZUGRIFF_VERWEIGERT;
+  }
   // Its writer holds it while it lives; the name must still be this file.
+  int r = EA_ZUGRIFF_VERWEIGERT;
   struct stat offen {};
   struct stat jetzt {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode) &&
-      ::lstat(name.c_str(), &jetzt) == 0 && Gleich(offen, jetzt))
-    ::unlink(name.c_str());
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    r = EA_GESPERRT;
+  } else if (::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode)) {
+    if (::lstat(name.c_str(), &jetzt) != 0)
+      r = errno == ENOENT ? EA_OK : EA_ZUGRIFF_VERWEIGERT;
+    else if (!Gleich(offen, jetzt))
+      r = EA_GESPERRT;  // made anew meanwhile
+    else if (::unlink(name.c_str()) == 0 || errno == ENOENT)
+      r = EA_OK;
+  }
   ::close(fd);
+  return r;
 }
 
 // ------------------------------------------------------------ the file
@@ -619,12 +668,26 @@ int Geschuetzte_Datei::Schreibzugang(int& w) const {
   return EA_ZUGRIFF_VERWEIGERT;
 }
 
+// Under the read lock a journal is only judged: `heben` tells whether the
+// write lock is needed, for a journal of the file's writers, or (where
+// `raeumen`) for what is no journal and this process may remove.
+int Geschuetzte_Datei::Journal_ansehen(const std::string& name, bool raeumen, bool& heben) const {
+  heben = false;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return EA_OK;
+  const bool selbst = schreiben_ || ::faccessat(AT_FDCWD, pfad_.c_str(), W_OK, AT_EACCESS) == 0;
+  Journalbefund b;
+  if (int r = Journal_beurteilen(name, fd_, selbst, b)) return r;
+  heben = b.befund == Befund::Journal ||
+          (b.befund == Befund::Fremd && raeumen && selbst && Entfernbar(name, st));
+  return EA_OK;
+}
+
 // Under the write lock: a journal of the file's writers is played back and
 // ended; one that this process may not play back fails the access, since
 // the file may be half changed. What is no journal goes where this process
 // may write the file, and stays otherwise.
-int Geschuetzte_Datei::Journal_pruefen() const {
-  const std::string name = Journalname(pfad_);
+int Geschuetzte_Datei::Journal_pruefen(const std::string& name) const {
   int w = -1;
   const int zugang = Schreibzugang(w);
   Journalbefund b;
@@ -640,6 +703,28 @@ int Geschuetzte_Datei::Journal_pruefen() const {
   return r;
 }
 
+std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
+  std::vector<std::string> journale;
+  struct stat offen {};
+  if (::fstat(fd_, &offen) != 0 || offen.st_nlink < 2) return journale;
+  const std::string datei = Verweis_aufloesen(pfad_);
+  const std::string ordner = Ordner_oder_punkt(datei);
+  const std::string eigener = Dateiname(datei);
+  DIR* d = ::opendir(ordner.c_str());
+  if (!d) return journale;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == eigener || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Gleich(st, offen))
+      continue;
+    const std::string journal = Journalname(ordner + "/" + name);
+    if (::lstat(journal.c_str(), &st) == 0) journale.push_back(journal);
+  }
+  ::closedir(d);
+  return journale;
+}
+
 int Geschuetzte_Datei::sperren(Sperrart art) const {
   if (fd_ < 0) return EA_NICHT_OFFEN;
   if (art == Sperrart::Keine) return EA_OK;
@@ -653,36 +738,36 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
   bool gehoben = false;  // once raised to the write lock for what is no journal
   for (bool erste = true;; erste = false) {
     // Every further round keeps the deadline and the hook.
-    if (!erste && (Uhr::now() >= frist || (Haken() && !Haken()()))) return EA_GESPERRT;
+    if (!erste && (Uhr::now() >= frist || !Sperrwarten_fragen())) return EA_GESPERRT;
     if (int r = Flock_bis(fd_, ziel == Sperrart::Schreiben ? LOCK_EX : LOCK_SH, frist)) return r;
     int r = Identitaet_pruefen();
     if (r == Neu_geoeffnet) continue;  // the old descriptor took its lock with it
+    bool heben = false;
     if (r == EA_OK) {
       Ersatzrest_entfernen(pfad_);
-      const std::string journal = Journalname(pfad_);
+      // The journal beside the name, and those beside the file's other
+      // names in its folder. A journal without its writer is played back
+      // under the write lock; what is no journal goes there too, once,
+      // where this process may write the file and remove the entry. A
+      // reader reads beside what stays.
+      std::vector<std::string> journale;
+      const std::string eigenes = Journalname(pfad_);
       struct stat st {};
-      if (::lstat(journal.c_str(), &st) == 0) {
-        if (ziel == Sperrart::Schreiben) {
-          r = Journal_pruefen();
-        } else {
-          // A journal without its writer is played back under the write
-          // lock; what is no journal goes there too, once, where this
-          // process may write the file and remove the entry. A reader
-          // reads beside what stays.
-          const bool selbst =
-              schreiben_ || ::faccessat(AT_FDCWD, pfad_.c_str(), W_OK, AT_EACCESS) == 0;
-          Journalbefund b;
-          r = Journal_beurteilen(journal, fd_, selbst, b);
-          if (r == EA_OK &&
-              (b.befund == Befund::Journal || (b.befund == Befund::Fremd && selbst && !gehoben &&
-                                               Entfernbar(journal, st)))) {
-            ::flock(fd_, LOCK_UN);
-            ziel = Sperrart::Schreiben;
-            gehoben = true;
-            continue;
-          }
-        }
+      if (::lstat(eigenes.c_str(), &st) == 0) journale.push_back(eigenes);
+      for (std::string& j : Journale_anderer_Namen()) journale.push_back(std::move(j));
+      for (const std::string& journal : journale) {
+        if (r != EA_OK || heben) break;
+        if (ziel == Sperrart::Schreiben)
+          r = Journal_pruefen(journal);
+        else
+          r = Journal_ansehen(journal, !gehoben, heben);
       }
+    }
+    if (r == EA_OK && heben) {
+      ::flock(fd_, LOCK_UN);
+      ziel = Sperrart::Schreiben;
+      gehoben = true;
+      continue;
     }
     if (r == EA_OK && ziel != art) {
       // Down to the read lock, and everything checked again.

@@ -36,6 +36,8 @@ extern int Sperrfrist_ms;
 using Sperrwarten = std::function<bool()>;
 // Installs the hook and returns the one it replaces.
 Sperrwarten Sperrwarten_setzen(Sperrwarten neu);
+// Runs the hook, for a wait of its own: false ends the wait.
+bool Sperrwarten_fragen();
 
 // A hook for as long as the object lives.
 class Sperrwarten_fuer {
@@ -56,14 +58,21 @@ std::string Ordner_oder_punkt(const std::string& pfad);
 void Ordner_sichern(const std::string& ordner);
 // The file a path names with its symbolic links followed (also a link
 // whose target does not exist yet); the path itself when it is no link.
+// A link that writes may not follow (store/verweisregel.h) is not: the
+// path of that link.
 std::string Verweis_aufloesen(const std::string& pfad);
 
 // The journal and the replacement name of a file (links resolved): the
-// folder's ".NAME-journal" and ".NAME-neu".
+// folder's ".NAME-journal" and ".NAME-neu". Where such a name would pass
+// the folder's name limit, it holds the name's start and a hash of the
+// whole name instead.
 std::string Journalname(const std::string& datei);
 std::string Ersatzname(const std::string& datei);
-// Removes ".NAME-neu" beside the file when no writer holds it.
-void Ersatzrest_entfernen(const std::string& datei);
+// Removes ".NAME-neu" beside the file when no writer holds it: 0 when the
+// name is free, EA_GESPERRT while a writer holds it, EA_ZUGRIFF_VERWEIGERT
+// when it holds what cannot be removed (another user's entry in a sticky
+// folder, a folder, a link).
+int Ersatzrest_entfernen(const std::string& datei);
 // Before a file is made under a name that names none: a journal left
 // beside the name belonged to a file that is gone, and must not be played
 // back onto the new one.
@@ -77,8 +86,10 @@ class Geschuetzte_Datei {
   Geschuetzte_Datei(const Geschuetzte_Datei&) = delete;
   Geschuetzte_Datei& operator=(const Geschuetzte_Datei&) = delete;
 
-  // Opens an existing file by a native path, links followed. A folder, FIFO
-  // or socket is refused, without blocking. An open file is closed first.
+  // Opens an existing file by a native path, links followed (for writing
+  // only those that store/verweisregel.h lets a write follow). Anything but
+  // a regular file is refused, without blocking. An open file is closed
+  // first.
   int oeffnen(const std::string& pfad, bool schreiben);
   // Takes over a descriptor that this process has just created under `pfad`.
   void uebernehmen(int fd, const std::string& pfad, bool schreiben);
@@ -92,7 +103,8 @@ class Geschuetzte_Datei {
   // already (a read lock inside a write lock), but a held read lock is not
   // raised to a write lock (EA_UNGUELTIG). Once held: the path still names
   // this file (else the file that now has the name is opened in its place),
-  // a leftover replacement is gone and a journal is played back.
+  // a leftover replacement is gone and a journal is played back, also one
+  // beside another name of the file in the same folder.
   int sperren(Sperrart art) const;
   void entsperren() const;
   Sperrart gesperrt() const { return sperre_; }
@@ -119,7 +131,13 @@ class Geschuetzte_Datei {
   void Eigenes_Journal_zurueckspielen();
   int Identitaet_pruefen() const;
   int Schreibzugang(int& fd) const;
-  int Journal_pruefen() const;
+  // Plays back the journal `journal` (by default the one beside the name).
+  int Journal_pruefen(const std::string& journal) const;
+  int Journal_pruefen() const { return Journal_pruefen(Journalname(pfad_)); }
+  int Journal_ansehen(const std::string& journal, bool raeumen, bool& heben) const;
+  // A file with several names: the journals beside its other names in its
+  // folder, which a change killed through one of them left.
+  std::vector<std::string> Journale_anderer_Namen() const;
 
   bool schreiben_ = false;
   std::string pfad_;

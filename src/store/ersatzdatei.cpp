@@ -17,6 +17,12 @@ namespace orvek {
 
 namespace {
 
+// The last component of a path: the name of an entry of ort_'s folder.
+std::string Letzter_Name(const std::string& pfad) {
+  const size_t s = pfad.find_last_of('/');
+  return s == std::string::npos ? pfad : pfad.substr(s + 1);
+}
+
 // Extended attributes (access lists among them) that a new file would not
 // carry; a file system without them has none.
 bool Hat_Attribute(int fd) {
@@ -37,15 +43,20 @@ Ersatzdatei::~Ersatzdatei() { verwerfen(); }
 
 int Ersatzdatei::beginnen(const std::string& ziel) {
   verwerfen();
-  ziel_ = Verweis_aufloesen(ziel);
+  if (int e = Dateiort_aufloesen(ziel, ort_)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  ziel_ = ort_.pfad();
   struct stat st {};
-  if (::stat(ziel_.c_str(), &st) != 0) {
-    if (errno != ENOENT) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
-    return anlegen(nullptr, false);
+  if (int e = ort_.eintrag(st)) {
+    if (e != ENOENT) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+    const int r = anlegen(nullptr, false);
+    return r == EA_ZUGRIFF_VERWEIGERT ? Neu_an_ort(nullptr) : r;
   }
   if (!S_ISREG(st.st_mode)) return EA_ZUGRIFF_VERWEIGERT;
-  // The old file stays locked until it is replaced or changed.
-  if (int r = alt_.oeffnen(ziel_, true)) return r;
+  // Opened where the name was checked; the old file stays locked until it
+  // is replaced or changed.
+  const int alt = Vorhandene_Datei_oeffnen(ort_, O_RDWR);
+  if (alt < 0) return Ergebnis_aus_errno(-alt, EA_ZUGRIFF_VERWEIGERT);
+  alt_.uebernehmen(alt, ziel_, true);
   if (int r = alt_.sperren(Sperrart::Schreiben)) {
     alt_.schliessen();
     return r;
@@ -55,7 +66,11 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
     alt_.schliessen();
     return Ergebnis_aus_errno(e, EA_LESEFEHLER);
   }
-  if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) && anlegen(&st, true) == EA_OK) return EA_OK;
+  // A replacement name that holds what cannot be removed (another user's
+  // entry in a sticky folder) would refuse the new file at the end.
+  if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) &&
+      Ersatzrest_entfernen(ziel_) != EA_ZUGRIFF_VERWEIGERT && anlegen(&st, true) == EA_OK)
+    return EA_OK;
   // In place, with the whole old content in the journal.
   int r = alt_.aenderung_beginnen();
   if (r == EA_OK) {
@@ -69,10 +84,39 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
 
 int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbild) {
   verwerfen();
-  ziel_ = ziel;
+  if (int e = Dateiort_aufloesen(ziel, ort_, false)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  ziel_ = ort_.pfad();
   struct stat st {};
-  if (::lstat(ziel_.c_str(), &st) == 0) return EA_DATEI_VORHANDEN;
-  return anlegen(vorbild, false);
+  if (ort_.eintrag(st) == 0) return EA_DATEI_VORHANDEN;
+  const int r = anlegen(vorbild, false);
+  return r == EA_ZUGRIFF_VERWEIGERT ? Neu_an_ort(vorbild) : r;
+}
+
+// A new file on a file system without unnamed files whose replacement name
+// holds what cannot be removed: made empty under its own name at once
+// (never over an entry that is there) and written in place under the
+// journal of the empty file, so that a failure or a kill leaves it empty,
+// never half written.
+int Ersatzdatei::Neu_an_ort(const struct stat* vorbild) {
+  Journalrest_entfernen(ziel_);
+  const int fd = Neue_Datei_anlegen(ort_, 0666);
+  if (fd < 0) return fd == -EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(-fd, EA_PFAD_FEHLT);
+  alt_.uebernehmen(fd, ziel_, true);
+  neu_angelegt_ = true;
+  if (vorbild) {
+    (void)::fchown(fd, vorbild->st_uid, vorbild->st_gid);
+    (void)::fchmod(fd, vorbild->st_mode & 07777);
+  }
+  struct stat st {};
+  int r = alt_.aenderung_beginnen();
+  if (r == EA_OK && ::fstat(fd, &st) != 0) r = Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  if (r == EA_OK) {
+    an_ort_ = true;
+    pos_ = 0;
+    r = alt_.vormerken(0, static_cast<uint64_t>(st.st_size));
+  }
+  if (r != EA_OK) verwerfen();
+  return r;
 }
 
 // The new file in the folder of ziel_: unnamed, else ".NAME-neu" created
@@ -80,8 +124,7 @@ int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbil
 // takes its owner, group and mode; `muss_tragen` refuses a file that could
 // not take all of them.
 int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
-  const std::string ordner = Ordner_oder_punkt(ziel_);
-  int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  int fd = ::openat(ort_.ordner(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0) {
     // Held from the start, so that the name it gets at the end is never
     // taken for a leftover.
@@ -90,18 +133,21 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
     const int e = errno;
     if (e != EOPNOTSUPP && e != EISDIR && e != EINVAL) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
     // A file system without unnamed files: the fixed hidden name, which a
-    // leftover of a killed writer may hold and another writer may be using.
+    // leftover of a killed writer may hold and another writer may be using
+    // (waited for); what cannot be removed there refuses it at once.
     const std::string name = Ersatzname(ziel_);
+    const std::string eintrag = Letzter_Name(name);
     const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(Sperrfrist_ms);
     for (;;) {
-      Ersatzrest_entfernen(ziel_);
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (Ersatzrest_entfernen(ziel_) == EA_ZUGRIFF_VERWEIGERT) return EA_ZUGRIFF_VERWEIGERT;
+      fd = ::openat(ort_.ordner(), eintrag.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd >= 0) {
         struct stat offen {};
         struct stat jetzt {};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 &&
-            ::lstat(name.c_str(), &jetzt) == 0 && offen.st_dev == jetzt.st_dev &&
-            offen.st_ino == jetzt.st_ino)
+            ::fstatat(ort_.ordner(), eintrag.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
+            offen.st_dev == jetzt.st_dev && offen.st_ino == jetzt.st_ino)
           break;
         // Removed between its creation and the lock: made anew.
         ::close(fd);
@@ -109,7 +155,7 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
       } else if (errno != EEXIST) {
         return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
       }
-      if (std::chrono::steady_clock::now() >= frist) return EA_GESPERRT;
+      if (std::chrono::steady_clock::now() >= frist || !Sperrwarten_fragen()) return EA_GESPERRT;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     temp_ = name;
@@ -203,13 +249,16 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
   return EA_OK;
 }
 
-// Links the unnamed file under `name`: 0 or the errno.
+// Links the unnamed file under `name`, an entry of the target's folder: 0
+// or the errno.
 int Ersatzdatei::verknuepfen(const std::string& name) {
   const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
-  int r = ::linkat(AT_FDCWD, eigen.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+  const std::string eintrag = Letzter_Name(name);
+  int r = ::linkat(AT_FDCWD, eigen.c_str(), ort_.ordner(), eintrag.c_str(), AT_SYMLINK_FOLLOW);
   // Without /proc, a link to the open file itself (which older kernels
   // allow only to privileged processes).
-  if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+  if (r != 0 && errno == ENOENT)
+    r = ::linkat(fd_, "", ort_.ordner(), eintrag.c_str(), AT_EMPTY_PATH);
   return r == 0 ? 0 : errno;
 }
 
@@ -226,18 +275,22 @@ int Ersatzdatei::benennen() {
 }
 
 int Ersatzdatei::abschliessen_ohne_ersetzen() {
+  if (neu_angelegt_) return abschliessen();  // it has had its name from the start
   if (fd_ < 0 || an_ort_) return EA_NICHT_OFFEN;
   Journalrest_entfernen(ziel_);
   int e = ::fsync(fd_) == 0 ? 0 : errno;
   if (e == 0 && temp_.empty()) {
     // The complete file takes the free name in one step.
-    e = verknuepfen(ziel_);
+    e = verknuepfen(ort_.name());
   } else if (e == 0) {
-    e = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, ziel_.c_str(), RENAME_NOREPLACE) == 0
+    const std::string temp = Letzter_Name(temp_);
+    const int ordner = ort_.ordner();
+    e = ::renameat2(ordner, temp.c_str(), ordner, ort_.name().c_str(), RENAME_NOREPLACE) == 0
             ? 0
             : errno;
     // A file system without the flag: a new link cannot replace either.
-    if (e == EINVAL || e == ENOSYS) e = ::link(temp_.c_str(), ziel_.c_str()) == 0 ? 0 : errno;
+    if (e == EINVAL || e == ENOSYS)
+      e = ::linkat(ordner, temp.c_str(), ordner, ort_.name().c_str(), 0) == 0 ? 0 : errno;
     else if (e == 0) temp_.clear();
   }
   if (e != 0) {
@@ -259,6 +312,7 @@ int Ersatzdatei::abschliessen() {
     if (r == EA_OK) {
       an_ort_ = false;
       r = alt_.aenderung_abschliessen();
+      if (r == EA_OK) neu_angelegt_ = false;
     }
     verwerfen();
     return r;
@@ -268,8 +322,29 @@ int Ersatzdatei::abschliessen() {
   // gone. (An old file under the name is locked, its journal played back.)
   if (!alt_.offen()) Journalrest_entfernen(ziel_);
   if (::fsync(fd_) != 0) ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-  if (ergebnis == EA_OK && temp_.empty()) ergebnis = benennen();
-  if (ergebnis == EA_OK && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
+  // An unnamed new file takes a free name in one step, without the
+  // replacement name; a file that has appeared under it meanwhile is
+  // replaced as any old file.
+  bool benannt = false;
+  if (ergebnis == EA_OK && temp_.empty() && !alt_.offen()) {
+    const int e = verknuepfen(ziel_);
+    benannt = e == 0;
+    if (e != 0 && e != EEXIST) ergebnis = Ergebnis_aus_errno(e, EA_SCHREIBFEHLER);
+  }
+  if (ergebnis == EA_OK && !benannt && temp_.empty()) {
+    ergebnis = benennen();
+    // Taken since the start by what cannot be removed: the old file gets
+    // the new content in place.
+    if (ergebnis == EA_GESPERRT && alt_.offen() &&
+        Ersatzrest_entfernen(ziel_) == EA_ZUGRIFF_VERWEIGERT) {
+      ergebnis = An_ort_uebernehmen();
+      verwerfen();
+      return ergebnis;
+    }
+  }
+  if (ergebnis == EA_OK && !benannt &&
+      ::renameat(ort_.ordner(), Letzter_Name(temp_).c_str(), ort_.ordner(), ort_.name().c_str()) !=
+          0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
     verwerfen();
@@ -282,10 +357,37 @@ int Ersatzdatei::abschliessen() {
   return EA_OK;
 }
 
+// The complete unnamed new file copied over the old one as one change of
+// it, under its journal.
+int Ersatzdatei::An_ort_uebernehmen() {
+  struct stat alt {};
+  struct stat neu {};
+  if (::fstat(alt_.fd(), &alt) != 0 || ::fstat(fd_, &neu) != 0)
+    return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  return Als_Aenderung(alt_, [&]() -> int {
+    if (int r = alt_.vormerken(0, static_cast<uint64_t>(alt.st_size))) return r;
+    std::vector<char> puffer(1 << 16);
+    for (off_t pos = 0; pos < neu.st_size;) {
+      const ssize_t n = ::pread(fd_, puffer.data(), puffer.size(), pos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n < 0 ? Ergebnis_aus_errno(errno, EA_LESEFEHLER) : EA_LESEFEHLER;
+      for (ssize_t k = 0; k < n;) {
+        const ssize_t w = ::pwrite(alt_.fd(), puffer.data() + k, static_cast<size_t>(n - k), pos + k);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return w < 0 ? Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER) : EA_SCHREIBFEHLER;
+        k += w;
+      }
+      pos += n;
+    }
+    return ::ftruncate(alt_.fd(), neu.st_size) == 0 ? EA_OK
+                                                    : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+  });
+}
+
 void Ersatzdatei::Neue_verwerfen() {
   if (fd_ >= 0) {
     // The name goes before the lock that marks it as in use.
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlinkat(ort_.ordner(), Letzter_Name(temp_).c_str(), 0);
     ::close(fd_);
     fd_ = -1;
   }
@@ -297,6 +399,15 @@ void Ersatzdatei::verwerfen() {
   if (an_ort_) {
     an_ort_ = false;
     alt_.aenderung_verwerfen();
+  }
+  if (neu_angelegt_) {
+    // The new file made under its name goes again, while it is still held.
+    struct stat offen {};
+    struct stat jetzt {};
+    if (::fstat(alt_.fd(), &offen) == 0 && ::lstat(ziel_.c_str(), &jetzt) == 0 &&
+        offen.st_dev == jetzt.st_dev && offen.st_ino == jetzt.st_ino)
+      ::unlink(ziel_.c_str());
+    neu_angelegt_ = false;
   }
   Neue_verwerfen();
   alt_.schliessen();

@@ -7,8 +7,12 @@
 // complete. An existing file is locked for writing first; where a new file
 // beside it can carry its owner, group and mode and it has a single link
 // (and no extended attributes), the complete new file takes its place by a
-// rename; otherwise it is overwritten in place under its journal (see
-// store/dateischutz.h), which needs a folder the journal can be made in.
+// rename in the folder that was checked when the write began; otherwise
+// (also where ".NAME-neu" holds what cannot be removed) it is overwritten in
+// place under its journal (see store/dateischutz.h), which needs a folder
+// the journal can be made in. A new file whose ".NAME-neu" is taken so,
+// where no unnamed file can be made, is made empty under its name and
+// written in place the same way.
 // Until the end, and after any failure or kill, the old file stays as it
 // was. Every call returns an I/O result (0 ok, numbered as in satzdatei.h).
 #include <cstddef>
@@ -20,6 +24,7 @@
 
 #include "store/dateischutz.h"
 #include "store/satzdatei.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -32,11 +37,13 @@ class Ersatzdatei {
   Ersatzdatei& operator=(const Ersatzdatei&) = delete;
 
   // Starts the new content of `ziel` (a native path; a symbolic link is
-  // followed to the file it names). An existing file must be writable; a
-  // new one takes 0666 less the umask.
+  // followed to the file it names where store/verweisregel.h lets a write
+  // follow it, else the name is refused). An existing file must be a
+  // writable regular file; a new one takes 0666 less the umask.
   int beginnen(const std::string& ziel);
   // Starts a new file under the name `ziel`, which must not exist (a link,
   // also one that leads nowhere, counts as existing): EA_DATEI_VORHANDEN.
+  // Links of the folders on the way are followed under the link rule.
   // It takes the mode and, where it can, the owner of `vorbild`.
   int neu_beginnen(const std::string& ziel, const struct stat* vorbild = nullptr);
   // Appends bytes; all or an error.
@@ -64,13 +71,17 @@ class Ersatzdatei {
 
  private:
   int anlegen(const struct stat* vorbild, bool muss_tragen);
+  int Neu_an_ort(const struct stat* vorbild);
+  int An_ort_uebernehmen();
   int benennen();
   void Neue_verwerfen();
   int verknuepfen(const std::string& name);
   int Ausgabe() const { return an_ort_ ? alt_.fd() : fd_; }
 
+  Dateiort ort_;           // the target's folder and name, checked once
   Geschuetzte_Datei alt_;  // the existing file, locked for writing
   bool an_ort_ = false;
+  bool neu_angelegt_ = false;  // alt_ is a new file made under its name
   uint64_t pos_ = 0;       // in place: bytes written so far
   int fd_ = -1;            // the new file
   std::string ziel_;

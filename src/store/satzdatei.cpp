@@ -10,6 +10,7 @@
 
 #include "store/cp1252.h"
 #include "store/text.h"
+#include "store/verweisregel.h"
 
 namespace orvek {
 
@@ -70,8 +71,8 @@ int Satzdatei::oeffnen(const std::string& pfad, Modus modus) {
 int Satzdatei::erstellen(const std::string& pfad) {
   schliessen();
   Journalrest_entfernen(pfad);
-  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  const int fd = Neu_schreiben_oeffnen(pfad, true, 0644);
+  if (fd < 0) return Ergebnis_aus_errno(-fd, EA_PFAD_FEHLT);
   uebernehmen(fd, pfad, true);
   return EA_OK;
 }
@@ -79,9 +80,10 @@ int Satzdatei::erstellen(const std::string& pfad) {
 int Satzdatei::anlegen(const std::string& pfad) {
   schliessen();
   Journalrest_entfernen(pfad);
-  int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0)
-    return errno == EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(errno, EA_PFAD_FEHLT);
+  Dateiort ort;
+  if (int e = Dateiort_aufloesen(pfad, ort, false)) return Ergebnis_aus_errno(e, EA_PFAD_FEHLT);
+  const int fd = Neue_Datei_anlegen(ort, 0666);
+  if (fd < 0) return fd == -EEXIST ? EA_DATEI_VORHANDEN : Ergebnis_aus_errno(-fd, EA_PFAD_FEHLT);
   uebernehmen(fd, pfad, true);
   return EA_OK;
 }
@@ -284,17 +286,46 @@ bool Aenderungen_gueltig(const std::vector<Satzaenderung>& aenderungen, int64_t 
   return true;
 }
 
-// The new records from the first change on, encoded; `alt` holds the old
-// records from `erster` on.
-std::vector<char> Neuer_Rest(const std::vector<Satzaenderung>& aenderungen, const char* alt,
-                             int64_t erster, int64_t anzahl) {
+// A stretch of the file that changes: the changes [erste, letzte) and the
+// old records von .. alt_bis - 1, which give way to the new records
+// von .. neu_bis - 1. A stretch begins at a change before which the record
+// count stands as it was, and ends behind the change after which it does
+// again; where it does not by the last change, the records behind move and
+// the stretch runs to the end of the file.
+struct Strecke {
+  size_t erste, letzte;
+  int64_t von, alt_bis, neu_bis;
+};
+
+std::vector<Strecke> Strecken(const std::vector<Satzaenderung>& aenderungen, int64_t anzahl) {
+  std::vector<Strecke> strecken;
+  int64_t verschoben = 0;  // new count less the old one, so far
+  for (size_t i = 0; i < aenderungen.size(); ++i) {
+    const Satzaenderung& a = aenderungen[i];
+    if (verschoben == 0) strecken.push_back({i, i, a.von, a.von, a.von});
+    verschoben += static_cast<int64_t>(a.neu.size()) - a.entfernen;
+    Strecke& s = strecken.back();
+    s.letzte = i + 1;
+    s.alt_bis = verschoben == 0 ? a.von + a.entfernen : anzahl;
+    s.neu_bis = s.alt_bis + verschoben;
+  }
+  std::erase_if(strecken,
+                [](const Strecke& s) { return s.alt_bis == s.von && s.neu_bis == s.von; });
+  return strecken;
+}
+
+// The new records of a stretch, encoded; `alt` holds its old records.
+std::vector<char> Neue_Saetze(const std::vector<Satzaenderung>& aenderungen, const Strecke& s,
+                              const char* alt) {
   std::vector<char> neu;
-  int64_t i = erster;
+  neu.reserve(static_cast<size_t>(s.neu_bis - s.von) * Satzgroesse);
+  int64_t i = s.von;
   auto alte_saetze = [&](int64_t bis) {
-    neu.insert(neu.end(), alt + (i - erster) * Satzgroesse, alt + (bis - erster) * Satzgroesse);
+    neu.insert(neu.end(), alt + (i - s.von) * Satzgroesse, alt + (bis - s.von) * Satzgroesse);
     i = bis;
   };
-  for (const Satzaenderung& a : aenderungen) {
+  for (size_t k = s.erste; k < s.letzte; ++k) {
+    const Satzaenderung& a = aenderungen[k];
     alte_saetze(a.von);
     for (const std::string& z : a.neu) {
       char satz[Satzgroesse];
@@ -303,7 +334,7 @@ std::vector<char> Neuer_Rest(const std::vector<Satzaenderung>& aenderungen, cons
     }
     i += a.entfernen;
   }
-  alte_saetze(anzahl);
+  alte_saetze(s.alt_bis);
   return neu;
 }
 
@@ -317,12 +348,26 @@ int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderung
   int r = datei.anzahl(anzahl);
   if (r == EA_OK && !Aenderungen_gueltig(aenderungen, anzahl)) r = EA_UNGUELTIG;
   if (r != EA_OK) return aenderung.abschliessen(r);
-  const int64_t erster = aenderungen.empty() ? anzahl : aenderungen.front().von;
-  std::vector<char> alt(static_cast<size_t>(anzahl - erster) * Satzgroesse);
-  if ((r = datei.lesen_roh(erster, anzahl - erster, alt.data()))) return aenderung.abschliessen(r);
-  const std::vector<char> neu = Neuer_Rest(aenderungen, alt.data(), erster, anzahl);
-  const int64_t neu_anzahl = erster + static_cast<int64_t>(neu.size() / Satzgroesse);
-  r = datei.schreiben_roh(erster, neu_anzahl - erster, neu.data());
+  int64_t neu_anzahl = anzahl;
+  for (const Satzaenderung& a : aenderungen)
+    neu_anzahl += static_cast<int64_t>(a.neu.size()) - a.entfernen;
+  const std::vector<Strecke> strecken = Strecken(aenderungen, anzahl);
+  if (strecken.empty()) return aenderung.abschliessen();
+  // Everything the change overwrites or cuts goes into the journal at once,
+  // which then goes to the disk once; stretches apart from one another are
+  // saved with the records between them.
+  const int64_t ende = std::max(strecken.back().alt_bis, strecken.back().neu_bis);
+  r = datei.vormerken(static_cast<uint64_t>(strecken.front().von) * Satzgroesse,
+                      static_cast<uint64_t>(ende) * Satzgroesse);
+  for (size_t k = 0; r == EA_OK && k < strecken.size(); ++k) {
+    const Strecke& s = strecken[k];
+    std::vector<char> alt(static_cast<size_t>(s.alt_bis - s.von) * Satzgroesse);
+    r = datei.lesen_roh(s.von, s.alt_bis - s.von, alt.data());
+    if (r == EA_OK) {
+      const std::vector<char> neu = Neue_Saetze(aenderungen, s, alt.data());
+      r = datei.schreiben_roh(s.von, s.neu_bis - s.von, neu.data());
+    }
+  }
   if (r == EA_OK && neu_anzahl < anzahl) r = datei.kuerzen(neu_anzahl);
   return aenderung.abschliessen(r);
 }

@@ -64,13 +64,16 @@ class Satzdatei : public Geschuetzte_Datei {
 
   Satzdatei() = default;
 
-  // `pfad` is a native (UTF-8) path. An open file is closed first. A folder,
-  // FIFO or socket is refused, without blocking.
+  // `pfad` is a native (UTF-8) path. An open file is closed first. Anything
+  // but a regular file is refused, without blocking; for writing, a link
+  // only under the link rule (store/verweisregel.h).
   int oeffnen(const std::string& pfad, Modus modus);
-  // Creates the file, or empties an existing one (Rewrite); opened read/write.
+  // Creates the file, or empties an existing regular one (Rewrite); opened
+  // read/write. Links only under the link rule (store/verweisregel.h).
   int erstellen(const std::string& pfad);
-  // Creates a new file, opened read/write; EA_DATEI_VORHANDEN when the name
-  // is taken, also by a symbolic link (which is not followed).
+  // Creates a new file exclusively, opened read/write; EA_DATEI_VORHANDEN
+  // when the name is taken, also by a symbolic link (which is not
+  // followed). Links of folders on the way only under the link rule.
   int anlegen(const std::string& pfad);
 
   // Number of whole records; a partial last record does not count.
@@ -121,8 +124,12 @@ struct Satzaenderung {
 
 // Changes the file that `datei` has open for reading and writing in place,
 // all or nothing (a Dateiaenderung): the changes stand in ascending order of
-// `von` without overlapping (record numbers of the old file). The records
-// from the first change on are written anew; the journal holds them.
+// `von` without overlapping (record numbers of the old file). Only the
+// records that change are written: a change that keeps the record count
+// writes its own records, one that does not also the records behind it,
+// which move. The journal holds what is written over or cut, in one range
+// (with the records between changes apart from one another), and goes to
+// the disk once.
 int Saetze_aendern(Satzdatei& datei, const std::vector<Satzaenderung>& aenderungen);
 
 // Reads the records von .. bis - 1 of an open file in order, a block of

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "gemeinsam/dateien.h"
 
 namespace orvek::test {
 
@@ -43,6 +46,41 @@ inline void Kundendatei(const std::string& pfad) {
                     "INSERT INTO kunden VALUES ('M\xC3\xBCller', 'K\xC3\xB6ln', 12.5, 1);"
                     "INSERT INTO kunden VALUES ('Meier', NULL, 12, 2);"
                     "INSERT INTO kunden VALUES ('Schmidt', 'Bonn', NULL, 3);");
+}
+
+// Side files as another user makes them from his own copy of `datenbank`
+// (the copy lies beside `kopie`), after `aenderung` ran on the copy:
+// A rollback journal left hot by a writer that did not end: played back, it
+// turns the database into the changed copy.
+inline std::string Heisses_journal_aus_kopie(const std::string& datenbank, const std::string& kopie,
+                                            const std::string& aenderung) {
+  std::filesystem::copy_file(datenbank, kopie, std::filesystem::copy_options::overwrite_existing);
+  Sqlite_ausfuehren(kopie, aenderung);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(kopie.c_str(), &db), SQLITE_OK);
+  // Without syncs the head is whole from the first page on.
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN; DELETE FROM t;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  const std::string journal = Dateiinhalt(kopie + "-journal");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return journal;
+}
+
+// A WAL that holds the change.
+inline std::string Wal_aus_kopie(const std::string& datenbank, const std::string& kopie,
+                                 const std::string& aenderung) {
+  std::filesystem::copy_file(datenbank, kopie, std::filesystem::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(kopie.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, aenderung.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string wal = Dateiinhalt(kopie + "-wal");
+  sqlite3_close(db);
+  return wal;
 }
 
 }  // namespace orvek::test

@@ -16,7 +16,9 @@
 
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
+#include "gemeinsam/fremde_sperre.h"
 #include "gemeinsam/wissensbasisdatei.h"
+#include "store/dateischutz.h"
 #include "store/satzdatei.h"
 
 using namespace orvek;
@@ -220,6 +222,28 @@ TEST_F(Dateien_Test, Ein_abgebrochenes_Verschieben_hinterlaesst_nichts_Halbes) {
     for (const auto& e : fs::directory_iterator(shm)) fs::remove(e.path());
   }
   fs::remove_all(shm);
+}
+
+// A file that another program is changing (it holds the exclusive lock)
+// neither moves nor goes while the change runs: its journal would stay
+// behind a name without its file. Beside a reader (a shared lock) both
+// go at once.
+TEST_F(Dateien_Test, Verschieben_und_Loeschen_warten_auf_eine_laufende_Aenderung) {
+  Sperrfrist_ms = 100;
+  Bytes_schreiben(ordner / "a.txt", "A");
+  {
+    test::Fremde_Sperre schreiber(P("a.txt"));
+    EXPECT_FALSE(Datei_verschieben(P("a.txt"), P("b.txt")));
+    EXPECT_FALSE(Datei_loeschen(P("a.txt")));
+    EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"a.txt"});
+  }
+  {
+    test::Fremde_Sperre leser(P("a.txt"), LOCK_SH);
+    EXPECT_TRUE(Datei_verschieben(P("a.txt"), P("b.txt")));
+    EXPECT_TRUE(Datei_loeschen(P("b.txt")));
+    EXPECT_TRUE(Eintragsnamen(ordner).empty());
+  }
+  Sperrfrist_ms = Sperrfrist_Vorgabe_ms;
 }
 
 // ---- delete ----

@@ -157,7 +157,7 @@ class Abbruchkampagne : public Prozess_Test {
 TEST_F(Abbruchkampagne, AKilledChangeLeavesTheOldOrTheNewFileAndNothingBesideIt) {
   const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
   std::mt19937 zufall(31);
-  for (const int code : {1010, 1030, 1025}) {
+  for (const int code : {1010, 1020, 1030, 1025}) {
     SCOPED_TRACE(code);
     Schreiber(code);
     Bytes_schreiben(daten, alt);

@@ -41,6 +41,7 @@ std::vector<Abbruchfall> Faelle() {
   return {
       {"W 1025", "daten.WBP", daten, W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"), zaehlen},
       {"W 1010 at 1", "daten.WBP", daten, W_Aufgabe("= (\xBB)", 1010), zaehlen},
+      {"W 1020 at 1", "daten.WBP", daten, W_Aufgabe("= (\xBB)", 1020, "K$ersetzt"), zaehlen},
       {"J O",
        "daten.WBP",
        daten,

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,9 +141,13 @@ TEST_F(Orvek_lauf, ExitStatusTellsHowTheRunEnded) {
 }
 
 // The README's text route, as it stands there: the lines of its first code
-// block after the editor walk-through go into tiere.txt, its commands run
-// through the shell in a folder whose build/ is this build.
-TEST_F(Orvek_lauf, TheReadmeTextRouteGivesHund99) {
+// block after the editor walk-through (the text) and those of the second
+// (its commands).
+struct Textweg {
+  std::vector<std::string> text, befehle;
+};
+
+void Textweg_lesen(Textweg& weg) {
   std::string abschnitt;
   std::vector<std::vector<std::string>> bloecke;  // top-level code blocks of the section
   bool im_block = false;
@@ -156,22 +161,58 @@ TEST_F(Orvek_lauf, TheReadmeTextRouteGivesHund99) {
   ASSERT_EQ(bloecke.size(), 2u) << "the text and its commands";
   ASSERT_NE(abschnitt.find("into `tiere.txt`"), std::string::npos);
   ASSERT_NE(abschnitt.find("`Hund 99`"), std::string::npos);
-  const std::vector<std::string>& text = bloecke[0];
-  const std::vector<std::string>& befehle = bloecke[1];
-  EXPECT_EQ(text.front(), "Z TIER");
+  weg = {bloecke[0], bloecke[1]};
+}
+
+// The route's commands run through the shell in a folder whose build/ is
+// this build.
+TEST_F(Orvek_lauf, TheReadmeTextRouteGivesHund99) {
+  Textweg weg;
+  ASSERT_NO_FATAL_FAILURE(Textweg_lesen(weg));
+  EXPECT_EQ(weg.text.front(), "Z TIER");
 
   std::string inhalt;
-  for (const std::string& z : text) inhalt += z + "\n";
+  for (const std::string& z : weg.text) inhalt += z + "\n";
   Bytes_schreiben(basis / "tiere.txt", inhalt);
   fs::create_directory_symlink(fs::path(ORVEK_LAUF).parent_path(), basis / "build");
   Ende e;
-  for (const std::string& befehl : befehle) {
+  for (const std::string& befehl : weg.befehle) {
     SCOPED_TRACE(befehl);
     e = Starten(basis, "/bin/sh", {"-c", befehl}, protokolle);
     EXPECT_EQ(Status(e), 0) << e.fehler;
     EXPECT_EQ(e.fehler, "");
   }
   EXPECT_EQ(e.aus, "Hund 99\n");
+}
+
+// The README's set-up command (scripts/run.sh) builds what the route runs:
+// the target it builds holds every program of build/ that the route names.
+TEST(Readme, TheSetUpBuildsTheTextRoutesPrograms) {
+#ifndef ORVEK_PROGRAMME_ZIELE
+  GTEST_SKIP() << "built without the windows, which scripts/run.sh builds";
+#else
+  std::string einrichten;
+  for (const std::string& z : Readme_abschnitt("Set-up on a fresh Debian 12 machine"))
+    einrichten += z + "\n";
+  ASSERT_NE(einrichten.find("    bash scripts/run.sh\n"), std::string::npos);
+  const std::string skript = Dateiinhalt(fs::path(ORVEK_SOURCE_DIR) / "scripts" / "run.sh");
+  EXPECT_NE(skript.find("--target programme "), std::string::npos);
+  std::set<std::string> teile;
+  const std::string ziele = ORVEK_PROGRAMME_ZIELE;
+  for (size_t a = 0; a <= ziele.size();) {
+    const size_t b = std::min(ziele.find(':', a), ziele.size());
+    teile.insert(ziele.substr(a, b - a));
+    a = b + 1;
+  }
+  Textweg weg;
+  ASSERT_NO_FATAL_FAILURE(Textweg_lesen(weg));
+  for (const std::string& befehl : weg.befehle) {
+    SCOPED_TRACE(befehl);
+    ASSERT_EQ(befehl.rfind("build/", 0), 0u);
+    const std::string programm = befehl.substr(6, befehl.find(' ') - 6);
+    EXPECT_TRUE(teile.count(programm)) << "the target holds " << ziele;
+  }
+#endif
 }
 
 }  // namespace

@@ -295,6 +295,65 @@ TEST_F(Block_Test, Verweigerte_Zeile_haelt_jeden_Blockbefehl_auf) {
   EXPECT_TRUE(sp.drucker.auftraege.empty());
 }
 
+// The editor's own changes keep its marks: lines committed at the block's
+// ends, Enter inside and before the block and a first line written into an
+// empty file leave the block where it was marked, and the command acts on it
+// without a message.
+TEST_F(Block_Test, Eigene_Aenderungen_lassen_den_Block_gelten) {
+  const std::string leer = Auffuellen("K", Satzlaenge);
+  struct Fall {
+    const char* name;
+    std::vector<std::string> zeilen;
+    std::function<void(Zeileneditor&)> schritte;
+    std::vector<std::string> danach;
+  } faelle[] = {
+      {"ends committed, Enter inside and before, then delete",
+       Nummeriert(10),
+       [](Zeileneditor& e) {
+         Markieren(e, 8, 3);  // "Bis" above "Von", which ends on line 3
+         e.Eingabe("K neu3");
+         ASSERT_TRUE(e.Rollen(7));
+         e.Eingabe("K neu8");
+         ASSERT_TRUE(e.Rollen(4));
+         e.Taste(Editortaste::Enter);
+         e.Anfang();
+         e.Taste(Editortaste::Enter);
+         e.Loeschen_1();
+       },
+       {"K 1", leer, "K 2", "K 9", "K 10"}},
+      {"ends committed, then copy behind the last line",
+       Nummeriert(6),
+       [](Zeileneditor& e) {
+         Markieren(e, 2, 3);
+         e.Eingabe("K neu3");
+         ASSERT_TRUE(e.Rollen(1));
+         e.Eingabe("K neu2");
+         e.Ende();
+         e.Kopieren_1();
+       },
+       {"K 1", test::Laufform("K neu2"), test::Laufform("K neu3"), "K 4", "K 5", "K 6",
+        test::Laufform("K neu2"), test::Laufform("K neu3")}},
+      {"the first line of an empty file marked and deleted", {},
+       [](Zeileneditor& e) {
+         e.Eingabe("K a");
+         e.Von_1();
+         e.Bis_1();
+         e.Loeschen_1();
+       },
+       {}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    sp.meldungen.clear();
+    Oeffnen(f.zeilen);
+    Zeileneditor e(programm);
+    f.schritte(e);
+    EXPECT_TRUE(sp.meldungen.empty());
+    EXPECT_EQ(Saetze(), f.danach);
+    EXPECT_EQ(Block_Von, X);
+  }
+}
+
 // ============================================================ the Part's examples
 
 TEST_F(Block_Test, Kopieren_Verschieben_Loeschen_Beispiele) {

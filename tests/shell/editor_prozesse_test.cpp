@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,17 @@ std::vector<std::string> Saetze_von(const std::string& pfad) {
   return z;
 }
 
+// Where two files' records part: "" when they are the same.
+std::string Abweichung(const std::vector<std::string>& ist, const std::vector<std::string>& soll) {
+  for (size_t i = 0; i < std::min(ist.size(), soll.size()); ++i)
+    if (ist[i] != soll[i])
+      return "line " + std::to_string(i + 1) + " holds \"" + Rechts_kuerzen(ist[i]) +
+             "\" in place of \"" + Rechts_kuerzen(soll[i]) + "\"";
+  if (ist.size() != soll.size())
+    return std::to_string(ist.size()) + " lines in place of " + std::to_string(soll.size());
+  return {};
+}
+
 class Editor_Prozess_Test : public test::Editor_Programm_Test {
  protected:
   void SetUp() override {
@@ -83,8 +95,10 @@ class Editor_Prozess_Test : public test::Editor_Programm_Test {
 // ============================================================ another run changes the file
 
 // While the editor is open, a run appends a line to the file or puts
-// another file under its name; the editor's next commit lands in the file
-// that has the name, beside the run's change, and the editor shows it.
+// another file under its name; the editor's next commit goes into the file
+// that has the name, beside the appended line, but not over a line of the
+// other file that the editor never showed; the editor shows the file as it
+// now is.
 TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_hinterliess) {
   test::Datei_schreiben((ordner / "quelle.wbp").string(), Nummeriert(5, "K q"));
   const std::string neu = test::Laufform("K neu");
@@ -95,11 +109,14 @@ TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_
     const char* name;
     std::vector<std::string> aufgabe;
     std::vector<std::string> danach;
+    bool geschrieben;  // the edited line went in
   } faelle[] = {
-      {"a line appended in place", test::W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"), angehaengt},
+      {"a line appended in place", test::W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"), angehaengt,
+       true},
       {"another file copied onto the name",
        {"V A . ja", "J +Q . quelle.wbp", "J +Z . daten.wbp", "J +Q O +Z"},
-       {neu, "K q2", "K q3", "K q4", "K q5"}},
+       Nummeriert(5, "K q"),
+       false},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -115,14 +132,218 @@ TEST_F(Editor_Prozess_Test, Die_naechste_Zeile_landet_in_der_Datei_die_der_Lauf_
 
     e.Eingabe("K neu");
     e.Taste(Editortaste::Runter);
-    EXPECT_TRUE(sp.meldungen.empty());
+    EXPECT_EQ(Meldungstexte(),
+              f.geschrieben ? std::vector<std::string>{} : std::vector{Schreibfehlertext});
     EXPECT_EQ(Saetze_von(datei), f.danach);
-    // The editor shows the file as it now is.
-    EXPECT_EQ(Aktuelle_Zeile, 1);
+    // The editor shows the file as it now is: on the next line after the
+    // commit, on the same line when it was refused.
+    const int zeile = f.geschrieben ? 1 : 0;
+    EXPECT_EQ(Aktuelle_Zeile, zeile);
     EXPECT_EQ(e.Anzeige().rollbereich_bis, static_cast<int>(f.danach.size()) - 1);
-    EXPECT_EQ(e.Feldtext(), Rechts_kuerzen(f.danach[1]));
+    EXPECT_EQ(e.Feldtext(), Rechts_kuerzen(f.danach[static_cast<size_t>(zeile)]));
+    EXPECT_FALSE(e.Geaendert());
     e.Ende();
     EXPECT_EQ(e.Feldtext(), Rechts_kuerzen(f.danach.back()));
+  }
+}
+
+// ============================================================ lines moved by another program
+
+namespace {
+
+// What the editor does on a file of 600 lines: `vorher` while the file is
+// as the editor showed it, `danach` once another program has changed it.
+struct Editorbefehl {
+  const char* name;
+  std::function<bool(Zeileneditor&)> vorher;  // false when it could not be set up
+  std::function<void(Zeileneditor&)> danach;
+};
+
+}  // namespace
+
+// Another program inserts or deletes a line before the editor's line or its
+// marked block (a run's W 1010 or W 1030 at line 1, another editor's Enter
+// behind line 10), which gives every line behind it another number. Each
+// editor change that acts on those lines then writes nothing: it says that
+// the file could not be written and shows the file as the other program
+// left it, on the same line number, without marks. Once the numbers had
+// moved, the commit of line 501 overwrote the line before it, Enter put the
+// new line one line early, and the block commands took lines 500-510 (or
+// 502-512) in place of the marked ones.
+TEST_F(Editor_Prozess_Test, Eine_Aenderung_an_verschobenen_Zeilen_wird_nicht_geschrieben) {
+  const std::string quelle = (ordner / "quelle.wbp").string();
+  const std::string ziel = (ordner / "teil.WBP").string();  // the name the export writes
+  test::Datei_schreiben(quelle, Nummeriert(3, "K q"));
+  const std::string lauf = (ordner / "lauf.WBP").string();
+
+  struct Aenderung {
+    const char* name;
+    std::function<void()> ausfuehren;
+    size_t saetze;         // records afterwards
+    std::string zeile_501;  // what line 501 then holds
+  } aenderungen[] = {
+      {"a run inserts a line at 1",
+       [&] {
+         test::Aufgabenwissensbasis(lauf, test::W_Aufgabe("= (\xBB)", 1010));
+         EXPECT_EQ(test::Laufen(ordner, lauf, protokolle).aus, "fertig 99\n");
+       },
+       601, "K 500"},
+      {"a run deletes line 1",
+       [&] {
+         test::Aufgabenwissensbasis(lauf, test::W_Aufgabe("= (\xBB)", 1030));
+         EXPECT_EQ(test::Laufen(ordner, lauf, protokolle).aus, "fertig 99\n");
+       },
+       599, "K 502"},
+      {"another editor inserts a line behind line 10",
+       [&] {
+         // A process of its own, with a descriptor (and so locks) of its own.
+         const pid_t kind = ::fork();
+         if (kind == 0) {
+           if (Programmdatei.oeffnen(datei, Satzdatei::Modus::Lesen_Schreiben) != 0) ::_exit(2);
+           Editorposition = 9;
+           Zeileneditor zweiter(programm);
+           zweiter.Taste(Editortaste::Enter);
+           ::_exit(sp.meldungen.empty() && Aktuelle_Zeile == 10 ? 0 : 1);
+         }
+         int status = 0;
+         ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+       },
+       601, "K 500"},
+  };
+
+  const Editorbefehl befehle[] = {
+      {"commit line 501", [](Zeileneditor& e) { return e.Rollen(500); },
+       [](Zeileneditor& e) {
+         e.Eingabe("K neu");
+         e.Taste(Editortaste::Runter);
+       }},
+      {"Enter on line 501", [](Zeileneditor& e) { return e.Rollen(500); },
+       [](Zeileneditor& e) { e.Taste(Editortaste::Enter); }},
+      {"import behind line 501", [](Zeileneditor& e) { return e.Rollen(500); },
+       [&](Zeileneditor& e) {
+         sp.dateiantworten.push_back(quelle);
+         e.Ueb_1();
+       }},
+      {"delete lines 501-511", [](Zeileneditor& e) { return Markieren(e, 501, 511); },
+       [](Zeileneditor& e) { e.Loeschen_1(); }},
+      {"move lines 501-511 behind line 100",
+       [](Zeileneditor& e) { return Markieren(e, 501, 511) && e.Rollen(99); },
+       [](Zeileneditor& e) { e.Verschieben_1(); }},
+      {"copy lines 501-511 behind line 100",
+       [](Zeileneditor& e) { return Markieren(e, 501, 511) && e.Rollen(99); },
+       [](Zeileneditor& e) { e.Kopieren_1(); }},
+      {"export lines 501-511",
+       [](Zeileneditor& e) { return Markieren(e, 501, 511); },
+       [&](Zeileneditor& e) {
+         sp.dateiantworten.push_back(ziel);
+         e.Ueb_1();
+       }},
+  };
+
+  for (const auto& a : aenderungen) {
+    for (const auto& b : befehle) {
+      SCOPED_TRACE(std::string(a.name) + ", then " + b.name);
+      Globale_zuruecksetzen();
+      sp.meldungen.clear();
+      fs::remove(ziel);
+      Oeffnen(Nummeriert(600));
+      Zeileneditor e(programm);
+      ASSERT_TRUE(b.vorher(e));
+      const int zeile = Aktuelle_Zeile;
+      a.ausfuehren();
+      const std::vector<std::string> danach = Saetze_von(datei);
+      ASSERT_EQ(danach.size(), a.saetze);
+      ASSERT_EQ(danach[500], a.zeile_501);
+
+      b.danach(e);
+      EXPECT_EQ(Meldungstexte(), std::vector<std::string>{Schreibfehlertext});
+      EXPECT_EQ(Abweichung(Saetze_von(datei), danach), "");
+      EXPECT_FALSE(fs::exists(ziel));
+      // The file as it now is, on the same line, without marks.
+      EXPECT_EQ(Aktuelle_Zeile, zeile);
+      EXPECT_EQ(e.Feldtext(), danach[static_cast<size_t>(zeile)]);
+      EXPECT_FALSE(e.Geaendert());
+      EXPECT_EQ(e.Anzeige().rollbereich_bis, static_cast<int>(a.saetze) - 1);
+      EXPECT_EQ(Block_Von, -100);
+      EXPECT_EQ(Block_Bis, -100);
+    }
+  }
+}
+
+// A change by another program that moves no line (a run replaces line 1)
+// leaves the editor's changes as they were: each goes in as if nobody had
+// touched the file.
+TEST_F(Editor_Prozess_Test, Eine_Aenderung_die_keine_Zeile_verschiebt_laesst_den_Editor_schreiben) {
+  const std::string lauf = (ordner / "lauf.WBP").string();
+  const std::string ziel = (ordner / "teil.WBP").string();
+  test::Aufgabenwissensbasis(lauf, test::W_Aufgabe("= (\xBB)", 1020, "K$ersetzt"));
+  using Zeilen = std::vector<std::string>;
+  auto block = [](const Zeilen& z) { return Zeilen(z.begin() + 500, z.begin() + 511); };
+  struct Fall {
+    Editorbefehl befehl;
+    std::function<Zeilen(Zeilen)> erwartet;  // from the file the run left
+  } faelle[] = {
+      {{"commit line 501", [](Zeileneditor& e) { return e.Rollen(500); },
+        [](Zeileneditor& e) {
+          e.Eingabe("K neu");
+          e.Taste(Editortaste::Runter);
+        }},
+       [](Zeilen z) {
+         z[500] = test::Laufform("K neu");
+         return z;
+       }},
+      {{"Enter on line 501", [](Zeileneditor& e) { return e.Rollen(500); },
+        [](Zeileneditor& e) { e.Taste(Editortaste::Enter); }},
+       [](Zeilen z) {
+         z.insert(z.begin() + 501, Auffuellen("K", Satzlaenge));
+         return z;
+       }},
+      {{"delete lines 501-511", [](Zeileneditor& e) { return Markieren(e, 501, 511); },
+        [](Zeileneditor& e) { e.Loeschen_1(); }},
+       [](Zeilen z) {
+         z.erase(z.begin() + 500, z.begin() + 511);
+         return z;
+       }},
+      {{"move lines 501-511 behind line 100",
+        [](Zeileneditor& e) { return Markieren(e, 501, 511) && e.Rollen(99); },
+        [](Zeileneditor& e) { e.Verschieben_1(); }},
+       [&](Zeilen z) {
+         const Zeilen b = block(z);
+         z.erase(z.begin() + 500, z.begin() + 511);
+         z.insert(z.begin() + 100, b.begin(), b.end());
+         return z;
+       }},
+      {{"copy lines 501-511 behind line 100",
+        [](Zeileneditor& e) { return Markieren(e, 501, 511) && e.Rollen(99); },
+        [](Zeileneditor& e) { e.Kopieren_1(); }},
+       [&](Zeilen z) {
+         const Zeilen b = block(z);
+         z.insert(z.begin() + 100, b.begin(), b.end());
+         return z;
+       }},
+      {{"export lines 501-511", [](Zeileneditor& e) { return Markieren(e, 501, 511); },
+        [&](Zeileneditor& e) {
+          sp.dateiantworten.push_back(ziel);
+          e.Ueb_1();
+          const Zeilen alle = Nummeriert(511);
+          EXPECT_EQ(Abweichung(Saetze_von(ziel), Zeilen(alle.begin() + 500, alle.end())), "");
+        }},
+       [](Zeilen z) { return z; }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.befehl.name);
+    Globale_zuruecksetzen();
+    sp.meldungen.clear();
+    Oeffnen(Nummeriert(600));
+    Zeileneditor e(programm);
+    ASSERT_TRUE(f.befehl.vorher(e));
+    EXPECT_EQ(test::Laufen(ordner, lauf, protokolle).aus, "fertig 99\n");
+    const Zeilen danach = Saetze_von(datei);
+    ASSERT_EQ(danach[0], test::Laufform("K ersetzt"));
+    f.befehl.danach(e);
+    EXPECT_TRUE(sp.meldungen.empty());
+    EXPECT_EQ(Abweichung(Saetze_von(datei), f.erwartet(danach)), "");
   }
 }
 

@@ -451,6 +451,33 @@ TEST_F(Dateischutz_Test, Eine_ganze_Datei_an_Ort_und_Stelle) {
   EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", "zweiter.wbp"}));
 }
 
+// The replacement name holds what cannot be removed (a folder), put there
+// before the write began or while it ran: the new content goes into the
+// file in place, the same file, and the folder stays.
+TEST_F(Dateischutz_Test, Ein_belegter_Ersatzname_schreibt_an_Ort_und_Stelle) {
+  const std::string belegt = Ersatzname(datei.string());
+  for (const bool vorher_belegt : {true, false}) {
+    SCOPED_TRACE(vorher_belegt ? "before" : "meanwhile");
+    Bytes_schreiben(datei, alt);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+    const std::string neu(3000, 'n');
+    if (vorher_belegt) fs::create_directory(belegt);
+    Ersatzdatei e;
+    ASSERT_EQ(e.beginnen(datei.string()), 0);
+    EXPECT_EQ(e.an_ort(), vorher_belegt);
+    if (!vorher_belegt) fs::create_directory(belegt);
+    ASSERT_EQ(e.schreiben(neu.data(), neu.size()), 0);
+    EXPECT_EQ(e.abschliessen(), 0);
+    EXPECT_TRUE(Dateiinhalt(datei) == neu);
+    struct stat nachher {};
+    ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    EXPECT_EQ(Eintragsnamen(ordner), (std::set<std::string>{"D.WBP", ".D.WBP-neu"}));
+    fs::remove(belegt);
+  }
+}
+
 // The file was deleted after its writer died: the journal beside the name
 // belongs to no file. A file made anew under the name must not take it.
 TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
@@ -491,4 +518,45 @@ TEST_F(Dateischutz_Test, Ein_Journal_ohne_Datei_gilt_nicht_fuer_eine_neue) {
     EXPECT_EQ(Dateiinhalt(datei).substr(0, 4), std::string("\x03neu", 4));
     EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
   }
+}
+
+// Names that leave no room for ".NAME-journal" and ".NAME-neu": the
+// journal and replacement names keep within the 255 bytes a name may have,
+// stay apart for names that differ only in their ends, never cut a UTF-8
+// character, and are the same each time; a short name keeps its plain form.
+TEST_F(Dateischutz_Test, Journalnamen_langer_Dateinamen_bleiben_in_der_Grenze) {
+  const std::string kurz = (ordner / "D.WBP").string();
+  EXPECT_EQ(Journalname(kurz), (ordner / ".D.WBP-journal").string());
+  EXPECT_EQ(Ersatzname(kurz), (ordner / ".D.WBP-neu").string());
+  std::set<std::string> namen;
+  for (size_t laenge = 240; laenge <= 255; ++laenge)
+    for (const std::string& stamm : {std::string(laenge - 4, 'a'),
+                                     std::string(laenge - 5, 'a') + "b",
+                                     // two-byte characters, the cut lands in one of them
+                                     std::string(laenge % 2 ? 1 : 2, 'x') +
+                                         [&] {
+                                           std::string u;
+                                           while (u.size() + 2 <= laenge - 6) u += "\xC3\xA4";
+                                           return u;
+                                         }()}) {
+      const fs::path datei = ordner / (stamm + ".WBP");
+      SCOPED_TRACE(datei.filename().string().size());
+      for (const std::string& n : {Journalname(datei.string()), Ersatzname(datei.string())}) {
+        const std::string name = fs::path(n).filename().string();
+        EXPECT_EQ(fs::path(n).parent_path(), ordner);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name[0], '.');
+        EXPECT_EQ(name.compare(1, 10, stamm, 0, 10), 0);
+        for (size_t i = 0; i + 1 < name.size(); ++i)
+          if ((static_cast<unsigned char>(name[i]) & 0xE0) == 0xC0) {
+            EXPECT_EQ(static_cast<unsigned char>(name[i + 1]) & 0xC0, 0x80) << i;
+          }
+        EXPECT_TRUE(namen.insert(name).second) << name;
+        // A file can be made under it.
+        Bytes_schreiben(n, "x");
+        EXPECT_TRUE(fs::exists(n));
+        fs::remove(n);
+      }
+      EXPECT_EQ(Journalname(datei.string()), Journalname(datei.string()));
+    }
 }

@@ -121,11 +121,25 @@ TEST_F(Satzdatei_Test, Fehlende_und_geschuetzte_Dateien) {
 }
 
 TEST_F(Satzdatei_Test, Volle_Platte_hinterlaesst_keinen_halben_Satz) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  Satzdatei d;
-  // /dev/full accepts the open and refuses every write with ENOSPC.
-  ASSERT_EQ(d.oeffnen("/dev/full", Satzdatei::Modus::Lesen_Schreiben), 0);
-  EXPECT_EQ(d.schreiben(0, "K"), EA_SCHREIBFEHLER);
+  {
+    Satzdatei d;
+    ASSERT_EQ(d.erstellen(pfad("voll.wbp")), 0);
+    ASSERT_EQ(d.schreiben(0, "K eins"), 0);
+  }
+  // The disk is full 16 bytes into the second record.
+  const int r = test::Im_Kind_mit_Dateigrenze(Satzgroesse + 16, [&] {
+    Satzdatei d;
+    if (d.oeffnen(pfad("voll.wbp"), Satzdatei::Modus::Lesen_Schreiben) != 0) return 1;
+    return d.schreiben(1, "K zwei") == EA_SCHREIBFEHLER ? 0 : 2;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(fs::file_size(pfad("voll.wbp")), static_cast<uintmax_t>(Satzgroesse));
+  // A device is no record file, also one that takes every open.
+  if (fs::exists("/dev/full")) {
+    Satzdatei d;
+    EXPECT_EQ(d.oeffnen("/dev/full", Satzdatei::Modus::Lesen_Schreiben), EA_ZUGRIFF_VERWEIGERT);
+    EXPECT_EQ(d.oeffnen("/dev/full", Satzdatei::Modus::Lesen), EA_ZUGRIFF_VERWEIGERT);
+  }
 }
 
 namespace {

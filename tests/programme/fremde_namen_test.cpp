@@ -1,0 +1,189 @@
+// Names another user planted in a shared folder: a run of hers writes
+// through none of his links into her files, waits on none of his FIFOs, and
+// every refusal is the command's own failure; her own links lead her writes
+// as before. She (1111, her home 0700) and he (2222) are real users through
+// setpriv; the shared folder is a sticky drop folder (1777, root's).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gemeinsam/lauf_prozess.h"
+
+namespace orvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned Sie = 1111, Er = 2222;
+
+// Every entry of a folder by name: a file with its bytes, anything else by
+// its kind, a link with its target.
+std::map<std::string, std::string> Eintraege_mit_Inhalt(const fs::path& ordner) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(ordner)) {
+    std::string& w = m[e.path().filename().string()];
+    const fs::file_status s = e.symlink_status();
+    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
+    else if (fs::is_regular_file(s)) w = Dateiinhalt(e.path());
+    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
+  }
+  return m;
+}
+
+// A W line of the block `block` with code `code` on the file named `name`
+// (record 1; ++WB_SCHREIBEN "K von A").
+std::vector<std::string> W_auf(const std::string& name, const char* block, int code) {
+  return {"B A . ja",
+          "= (H)",
+          "M [+WBNR] = ( (1) + (0) )",
+          "= (V)",
+          "J ++DATEI . " + name,
+          "J ++WB_SCHREIBEN . K$von$A",
+          "J ++WB_LESEN . K",
+          block,
+          "W ++DATEI (" + std::to_string(code) + ") (1)"};
+}
+
+class Fremde_Namen : public Prozess_Test {
+ protected:
+  void SetUp() override {
+    Prozess_Test::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+    fs::permissions(basis, fs::perms(0755));
+    heim = basis / "heim";
+    geteilt = basis / "geteilt";
+    fs::create_directory(heim);
+    fs::create_directory(geteilt);
+    ASSERT_EQ(::chown(heim.c_str(), Sie, Sie), 0);
+    fs::permissions(heim, fs::perms(0700));
+    fs::permissions(geteilt, fs::perms(01777));
+  }
+
+  // A file of `besitzer` with these bytes.
+  static void Datei(const fs::path& p, const std::string& bytes, unsigned besitzer = Sie,
+                    fs::perms modus = fs::perms(0644)) {
+    Bytes_schreiben(p, bytes);
+    ASSERT_EQ(::chown(p.c_str(), besitzer, besitzer), 0);
+    fs::permissions(p, modus);
+  }
+  // A link `name` -> `ziel` that `besitzer` made.
+  static void Verweis(const fs::path& name, const fs::path& ziel, unsigned besitzer = Er) {
+    fs::remove(name);
+    fs::create_symlink(ziel, name);
+    ASSERT_EQ(::lchown(name.c_str(), besitzer, besitzer), 0);
+  }
+  // Her knowledge base in the shared folder.
+  void Ihre_Wissensbasis(const std::string& name, const std::vector<std::string>& aufgabe,
+                         const std::vector<std::string>& bedingungen = {}) {
+    Aufgabenwissensbasis(geteilt / name, aufgabe, bedingungen);
+    ASSERT_EQ(::chown((geteilt / name).c_str(), Sie, Sie), 0);
+  }
+  // Her run; one that does not end soon fails (it waits on something).
+  Ende Ihr_Lauf(const std::string& name) {
+    const pid_t kind =
+        Lauf_starten(geteilt, (geteilt / name).string(), protokolle,
+                     {.vorher = Als_Nutzer(Sie, std::to_string(Sie))});
+    return Abwarten(kind, protokolle, std::chrono::seconds(20));
+  }
+
+  fs::path heim, geteilt;
+};
+
+// His links in the shared folder, planted where her knowledge base writes:
+// a dangling one in another letter case, one to her .bashrc, one to her
+// .profile and then to a knowledge base of hers. Each command fails as it
+// fails for a file it cannot write, and her home stays as it was.
+TEST_F(Fremde_Namen, AStrangersLinkLeadsNoWriteIntoHerFiles) {
+  Datei(heim / ".bashrc", "bashrc von A\n");
+  Datei(heim / ".profile", "profile von A\n");
+  Datei(heim / "geheim.WBP", Datensaetze(2, "geheim "));
+  Datei(geteilt / "quelle.txt", "kopiert\n");
+  struct Fall {
+    const char* name;
+    std::function<void()> pflanzen;
+    std::vector<std::string> aufgabe, bedingungen;
+    const char* aus;
+    const char* meldung;  // in the run's messages
+  } faelle[] = {
+      {"J 1 onto a dangling link in capitals",
+       [&] { Verweis(geteilt / "BERICHT.TXT", heim / ".neu_von_B"); },
+       {"V A . ja", "J ++DATEI . bericht.txt", "J ++TEXT . Bericht$von$A", "J ++DATEI 1 ++TEXT"},
+       {},
+       "fertig 99\n",
+       "Textdatei konnte nicht gespeichert werden !"},
+      {"J O onto a link to .bashrc",
+       [&] { Verweis(geteilt / "kopie.txt", heim / ".bashrc"); },
+       {"V A . ja", "J ++Q . quelle.txt", "J ++Z . kopie.txt", "J ++Q O ++Z"},
+       {"U [+DATEIFEHLER] (99) = (1)"},
+       "fertig 99\n",
+       ""},
+      {"W 1000 onto a link to .profile",
+       [&] { Verweis(geteilt / "liste.WBP", heim / ".profile"); },
+       W_auf("liste.wbp", "= (\xBB)", 1000),
+       {},
+       "",
+       "Zugriff auf Wissensbasis"},
+      {"W 1025 onto a link to a knowledge base of hers",
+       [&] { Verweis(geteilt / "liste.WBP", heim / "geheim.WBP"); },
+       W_auf("liste.wbp", "= (\xBB)", 1025),
+       {},
+       "",
+       "Zugriff auf Wissensbasis"},
+  };
+  int nr = 0;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    f.pflanzen();
+    const std::string wb = "FALL" + std::to_string(++nr) + ".WBP";
+    Ihre_Wissensbasis(wb, f.aufgabe, f.bedingungen);
+    const auto vorher = Eintraege_mit_Inhalt(heim);
+    const auto geteilt_vorher = Eintraege_mit_Inhalt(geteilt);
+    const Ende e = Ihr_Lauf(wb);
+    EXPECT_EQ(e.aus, f.aus);
+    if (*f.meldung)
+      EXPECT_NE(e.fehler.find(f.meldung), std::string::npos) << e.fehler;
+    else
+      EXPECT_EQ(e.fehler, "");
+    EXPECT_EQ(Eintraege_mit_Inhalt(heim), vorher);
+    EXPECT_EQ(Eintraege_mit_Inhalt(geteilt), geteilt_vorher);
+  }
+}
+
+// Her own links (and those of the folder's owner, root) lead her writes on
+// into her home, as they always did.
+TEST_F(Fremde_Namen, HerOwnLinksStillLeadHerWrites) {
+  Datei(heim / "kopie.txt", "alt\n");
+  Datei(heim / "eigene.WBP", Datensaetze(1, "eigene "));
+  Datei(geteilt / "quelle.txt", "kopiert\n");
+  Verweis(geteilt / "bericht.txt", heim / "bericht.txt", Sie);
+  Verweis(geteilt / "kopie.txt", heim / "kopie.txt", 0);
+  Verweis(geteilt / "eigene.WBP", heim / "eigene.WBP", Sie);
+  Ihre_Wissensbasis("EIGENE.WBP",
+                    {"B A . ja", "= (H)", "M [+WBNR] = ( (1) + (0) )", "= (V)",
+                     "J ++DATEI . bericht.txt", "J ++TEXT . Bericht$von$A",
+                     "J ++DATEI 1 ++TEXT", "J ++Q . quelle.txt", "J ++Z . kopie.txt",
+                     "J ++Q O ++Z", "J ++DATEI . eigene.wbp", "J ++WB_SCHREIBEN . K$von$A",
+                     "= (\xBB)", "W ++DATEI (1025) (1)"},
+                    {"U [+DATEIFEHLER] (99) = (0)"});
+  const Ende e = Ihr_Lauf("EIGENE.WBP");
+  EXPECT_EQ(e.aus, "fertig 99\n");
+  EXPECT_EQ(e.fehler, "");
+  EXPECT_EQ(Dateiinhalt(heim / "bericht.txt"), "Bericht von A\n");
+  EXPECT_EQ(Dateiinhalt(heim / "kopie.txt"), "kopiert\n");
+  EXPECT_EQ(Dateiinhalt(heim / "eigene.WBP"),
+            Datensaetze(1, "eigene ") + Satzbytes(Auffuellen("K von A", 82)));
+  // The links are still links.
+  for (const char* name : {"bericht.txt", "kopie.txt", "eigene.WBP"})
+    EXPECT_TRUE(fs::is_symlink(geteilt / name)) << name;
+}
+
+}  // namespace
+}  // namespace orvek::test
