@@ -359,6 +359,31 @@ TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
   }
 }
 
+// A file with a second name in its folder: what lies beside the other name
+// is judged as what lies beside its own. A group member's journal there
+// that the owner may not remove is played back once and ended; an entry
+// that is no journal is passed over. Either way the owner's read ends
+// within the lock's time.
+TEST_F(Fremdes_Journal, WhatLiesBesideAnotherNameIsJudgedTheSame) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  const std::string alt = Datensaetze(Datenzeilen, "Kunde ");
+  const std::string gespielt = Mit(alt, Gehackt);
+  for (const bool journal : {true, false}) {
+    SCOPED_TRACE(journal ? "a journal" : "no journal");
+    const fs::path ordner = Sticky_Ordner(journal ? "journal" : "leer", 0664);
+    const fs::path datei = ordner / "daten.WBP", zweit = ordner / "zweit.WBP";
+    ASSERT_EQ(::link(datei.c_str(), zweit.c_str()), 0);
+    Bytes_schreiben(Journal_von(zweit),
+                    journal ? Hinterlassen(zweit, gespielt, {{84, 168}}, alt) : std::string());
+    Besitz_geben(Journal_von(zweit), Mitglied, 0664);
+    const Ende e = Als(Besitzer, ordner, "LESER.WBP");
+    EXPECT_EQ(e.aus, Anzahl(alt)) << e.fehler;
+    EXPECT_EQ(e.fehler, "");
+    EXPECT_TRUE(Inhalt(datei) == (journal ? gespielt : alt));
+    EXPECT_EQ(fs::file_size(Journal_von(zweit)), 0u);
+  }
+}
+
 // A user who may not write the file but may put an entry beside it (a
 // sticky folder) makes a journal in the right layout: record 2 "K
 // GEHACKT", old length 0, old length 2^40. Neither the owner reading her
