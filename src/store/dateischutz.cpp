@@ -333,10 +333,10 @@ int Journal_beurteilen(const std::string& name, int datei, bool selbst, Journalb
   if (j < 0) {
     const int e = errno;
     if (e == ENOENT) return EA_OK;
-    b.befund = Befund::Fremd;
     struct stat l {};
-    if (::lstat(name.c_str(), &l) != 0) return errno == ENOENT ? (b.befund = Befund::Keins, EA_OK)
-                                                                 : Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+    if (::lstat(name.c_str(), &l) != 0)
+      return errno == ENOENT ? EA_OK : Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+    b.befund = Befund::Fremd;
     // One that its writers made but this process may not read may guard a
     // half change.
     if ((e == EACCES || e == EPERM) && S_ISREG(l.st_mode) && l.st_size > 0 &&
