@@ -11,6 +11,12 @@
 // plays it back before reading. So a change is all or nothing, also under a
 // kill, and the file keeps its inode, owner, group, mode and links.
 //
+// A journal names the file it was made for (device and inode), and only one
+// that a writer of the file made counts; anything else under the name is
+// passed over, and removed where that may be done. A journal played back
+// that cannot be removed is cut to nothing, and a change takes such an
+// entry over where it cannot make a new one.
+//
 // A writer that replaces a file by a new one (store/ersatzdatei.h) names the
 // new file ".NAME-neu" while it holds an exclusive lock on it; such a file
 // that nobody holds is a leftover and goes at the next lock of NAME.
