@@ -148,10 +148,10 @@ std::string Inhalt(const QString& datei) {
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
-// OK in the set-up judges the PDF name without opening it: a name behind a
-// link is not created by the check, nothing waits on a FIFO, and what is no
-// file to write is refused with the dialog's own texts. An existing file is
-// taken once the question about it is answered Yes.
+// OK in the set-up judges the PDF name without opening it: the check
+// creates no file behind a link, and a FIFO (read here, so that an open
+// would not wait) or a folder is refused with the dialog's own texts. An
+// existing file is taken once the question about it is answered Yes.
 TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
   qt::Qtplattform plattform;
   const QString ziel = ordner.filePath(QStringLiteral("ziel.pdf"));
@@ -211,8 +211,8 @@ TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
     } else {
       EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('|').toStdString();
     }
-    EXPECT_EQ(qt::Aktueller_drucker().outputFileName(),
-              f.angenommen ? vorschlag : QString());
+    EXPECT_EQ(qt::Aktueller_drucker().outputFileName().toStdString(),
+              f.angenommen ? vorschlag.toStdString() : std::string());
     EXPECT_FALSE(QFileInfo::exists(ziel));
     EXPECT_TRUE(QFileInfo(vorschlag).isSymLink() || QFileInfo::exists(vorschlag));
     if (f.angenommen) {
