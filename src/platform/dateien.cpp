@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "platform/pfade.h"
@@ -299,16 +300,26 @@ bool Maske_passt(std::string_view maske, std::string_view name) {
 int Dateien_loeschen(const std::string& ordner, std::string_view maske) {
   DIR* d = ::opendir(ordner.empty() ? "." : ordner.c_str());
   if (!d) return 0;
-  std::vector<std::string> treffer;
+  std::vector<std::pair<std::string, bool>> eintraege;  // name, matched by the mask
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (Maske_passt(maske, utf8_zu_cp1252(name))) treffer.emplace_back(name);
+    eintraege.emplace_back(name, Maske_passt(maske, utf8_zu_cp1252(name)));
   }
   ::closedir(d);
+  // The journals and replacement names of the folder's files go with their
+  // files, never by a mask: a killed change's journal beside a file that
+  // stays would be lost with the old content it holds.
+  std::set<std::string> beiwerk;
+  for (const auto& [name, passt] : eintraege) {
+    const std::string pfad = Pfad_verbinden(ordner, name);
+    for (const std::string& b : {Journalname(pfad), Ersatzname(pfad)})
+      if (Ordner_oder_punkt(b) == Ordner_oder_punkt(pfad))
+        beiwerk.insert(b.substr(b.rfind('/') + 1));
+  }
   int geloescht = 0;
-  for (const auto& name : treffer)
-    if (Datei_loeschen(Pfad_verbinden(ordner, name))) ++geloescht;
+  for (const auto& [name, passt] : eintraege)
+    if (passt && !beiwerk.count(name) && Datei_loeschen(Pfad_verbinden(ordner, name))) ++geloescht;
   return geloescht;
 }
 

@@ -312,6 +312,31 @@ TEST_F(Dateien_Test, Maskenloeschen_nur_im_genannten_Ordner_und_nur_Dateien) {
   EXPECT_EQ(Dateien_loeschen((ordner / "fehlt").string(), "*.*"), 0);
 }
 
+// A mask never takes the journal or the replacement name of a file in the
+// folder: they go with their file (a killed change's journal beside a file
+// the mask leaves, here a read-only one, would otherwise be lost for good).
+TEST_F(Dateien_Test, Maskenloeschen_laesst_Journal_und_Ersatzname_bei_ihrer_Datei) {
+  const std::string lang(246, 'l');
+  for (const std::string& n : {std::string("daten.WBP"), std::string("a.txt"), lang + ".txt"})
+    Bytes_schreiben(ordner / n, "x");
+  fs::permissions(ordner / "daten.WBP", fs::perms(0444));
+  fs::permissions(ordner / (lang + ".txt"), fs::perms(0444));
+  std::set<std::string> beiwerk;
+  for (const std::string& n : {std::string("daten.WBP"), lang + ".txt"})
+    for (const std::string& b : {Journalname(P(n)), Ersatzname(P(n))}) {
+      Bytes_schreiben(b, "j");
+      beiwerk.insert(fs::path(b).filename().string());
+    }
+  Bytes_schreiben(ordner / ".fremd-journal", "x");  // no file of that name
+  for (const char* maske : {"*.*", "*", ".*"}) {
+    SCOPED_TRACE(maske);
+    Dateien_loeschen(ordner.string(), maske);
+    for (const std::string& b : beiwerk) EXPECT_TRUE(fs::exists(ordner / b)) << b;
+  }
+  EXPECT_FALSE(fs::exists(ordner / "a.txt"));
+  EXPECT_FALSE(fs::exists(ordner / ".fremd-journal"));
+}
+
 // ---- text files ----
 
 TEST_F(Dateien_Test, Textdatei_Rundreise_mit_genauen_Bytes) {

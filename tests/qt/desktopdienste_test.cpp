@@ -1,11 +1,15 @@
 // Desktop services of the variable commands on Qt: plain-text message boxes,
 // the printer set-up on the current printer, and a mail text handed through
 // xdg-open to the mail handler.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +146,84 @@ TEST_F(Druckeinrichtung_Test, OrdnerOderLeererNameBehaeltDenVorigenDrucker) {
 std::string Inhalt(const QString& datei) {
   QFile f(datei);
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// OK in the set-up judges the PDF name without opening it: the check
+// creates no file behind a link, and a FIFO (read here, so that an open
+// would not wait) or a folder is refused with the dialog's own texts. An
+// existing file is taken once the question about it is answered Yes.
+TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
+  qt::Qtplattform plattform;
+  const QString ziel = ordner.filePath(QStringLiteral("ziel.pdf"));
+  struct Fall {
+    const char* name;
+    std::function<void()> anlegen;
+    const char* meldung;  // the box shown, "" for none
+    bool angenommen;
+  } faelle[] = {
+      {"link to no file yet", [&] { ASSERT_TRUE(QFile::link(ziel, vorschlag)); }, "", true},
+      {"FIFO with a reader",
+       [&] { ASSERT_EQ(::mkfifo(vorschlag.toLocal8Bit().constData(), 0666), 0); },
+       "is not writable", false},
+      {"folder", [&] { ASSERT_TRUE(QDir().mkdir(vorschlag)); }, "is a directory", false},
+      {"file", [&] { QFile f(vorschlag); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
+       "already exists", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    TearDown();
+    SetUp();
+    QFile::remove(vorschlag);
+    QDir().rmdir(vorschlag);
+    f.anlegen();
+    const int leser = ::open(vorschlag.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+    QStringList meldungen;
+    bool gedrueckt = false;
+    const bool angenommen = Einrichten([&](QPrintDialog& d, QLineEdit*) {
+      // OK, then Yes to any question; a dialog still open after it is
+      // cancelled.
+      auto* uhr = new QTimer(&d);
+      QObject::connect(uhr, &QTimer::timeout, [&] {
+        QWidget* oben = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(oben)) {
+          meldungen << box->text();
+          if (auto* ja = box->button(QMessageBox::Yes))
+            QMetaObject::invokeMethod(ja, "click", Qt::QueuedConnection);
+          else
+            QMetaObject::invokeMethod(box, "close", Qt::QueuedConnection);
+        } else if (oben == &d && !gedrueckt) {
+          gedrueckt = true;
+          auto* knoepfe = d.findChild<QDialogButtonBox*>();
+          ASSERT_NE(knoepfe, nullptr);
+          QMetaObject::invokeMethod(knoepfe->button(QDialogButtonBox::Ok), "click",
+                                    Qt::QueuedConnection);
+        } else if (oben == &d) {
+          d.reject();
+        }
+      });
+      uhr->start(10);
+    });
+    if (leser >= 0) ::close(leser);
+    EXPECT_EQ(angenommen, f.angenommen);
+    if (*f.meldung) {
+      ASSERT_EQ(meldungen.size(), 1) << meldungen.join('|').toStdString();
+      EXPECT_TRUE(meldungen[0].contains(QLatin1String(f.meldung))) << meldungen[0].toStdString();
+    } else {
+      EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('|').toStdString();
+    }
+    EXPECT_EQ(qt::Aktueller_drucker().outputFileName().toStdString(),
+              f.angenommen ? vorschlag.toStdString() : std::string());
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+    EXPECT_TRUE(QFileInfo(vorschlag).isSymLink() || QFileInfo::exists(vorschlag));
+    if (f.angenommen) {
+      // The job writes where the choice leads.
+      QImage bild(20, 10, QImage::Format_RGB32);
+      bild.fill(Qt::darkCyan);
+      ASSERT_TRUE(qt::Bild_drucken(bild));
+      EXPECT_EQ(Inhalt(vorschlag).substr(0, 5), "%PDF-");
+      QFile::remove(ziel);
+    }
+  }
 }
 
 // A mail handler registered for "mailto:" in a private XDG tree; its sink

@@ -1,15 +1,66 @@
 #include "platform/qt/druckeinrichtung.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <optional>
 
 #include "platform/qt/drucker.h"
 
 namespace orvek::qt {
+
+namespace {
+
+// The PDF file name as the dialog takes it: a relative one in the home
+// folder.
+QString Dateiname_der_wahl(const QString& text) {
+  if (QDir::isRelativePath(text)) return QDir::homePath() + QDir::separator() + text;
+  return text;
+}
+
+// Qt's dialog checks a PDF file name by opening it for appending, which
+// follows any link, creates the file behind a dangling one and waits on a
+// FIFO, before it asks whether to overwrite it. This check stands in for
+// it, with the dialog's own texts: the name is judged as PDF output will
+// judge it, and nothing is opened. The file the user agreed to overwrite
+// goes to `zugestimmt`.
+bool Pdfname_annehmen(QPrintDialog& dialog, const QString& datei,
+                      std::optional<struct stat>& zugestimmt) {
+  struct stat st {};
+  switch (Pdfziel_pruefen(datei, st)) {
+    case Pdfziel::neu:
+      return true;
+    case Pdfziel::vorhanden:
+      if (QMessageBox::question(
+              &dialog, dialog.windowTitle(),
+              QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(datei),
+              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+      zugestimmt = st;
+      return true;
+    case Pdfziel::ordner:
+      QMessageBox::warning(
+          &dialog, dialog.windowTitle(),
+          QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(datei));
+      return false;
+    case Pdfziel::unbrauchbar:
+      break;
+  }
+  QMessageBox::warning(
+      &dialog, dialog.windowTitle(),
+      QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.").arg(datei));
+  return false;
+}
+
+}  // namespace
 
 void Druckerwahl_uebernehmen(QPrinter& ziel, const QPrinter& quelle) {
   if (quelle.outputFormat() == QPrinter::NativeFormat && !quelle.printerName().isEmpty()) {
@@ -37,6 +88,7 @@ bool Drucker_einrichten(const QString& pdf_vorschlag) {
     wahl.setOutputFileName(pdf_vorschlag);
 
   QPrintDialog dialog(&wahl);
+  std::optional<struct stat> zugestimmt;
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setWindowTitle(QStringLiteral("Druckeinrichtung"));
   // A set-up chooses the printer, not the pages to print.
@@ -45,6 +97,19 @@ bool Drucker_einrichten(const QString& pdf_vorschlag) {
     if (auto* ok = knoepfe->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (auto* ab = knoepfe->button(QDialogButtonBox::Cancel))
       ab->setText(QStringLiteral("Abbrechen"));
+    // Qt checks a PDF file name by opening it: Pdfname_annehmen instead.
+    QObject::disconnect(knoepfe, SIGNAL(accepted()), &dialog, nullptr);
+    QObject::connect(knoepfe, &QDialogButtonBox::accepted, &dialog, [&] {
+      zugestimmt.reset();
+      auto* feld = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (feld && feld->isEnabled()) {
+        if (Pdfname_annehmen(dialog, Dateiname_der_wahl(feld->text()), zugestimmt))
+          dialog.accept();
+      } else if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) {
+        // A printer of the system: Qt's check, which then opens no file.
+        dialog.accept();
+      }
+    });
   }
   const bool zeiger = QApplication::overrideCursor() != nullptr;
   if (zeiger) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -55,6 +120,8 @@ bool Drucker_einrichten(const QString& pdf_vorschlag) {
       (wahl.outputFileName().isEmpty() || QFileInfo(wahl.outputFileName()).isDir()))
     return false;
   Druckerwahl_uebernehmen(aktuell, wahl);
+  const bool pdf = wahl.outputFormat() == QPrinter::PdfFormat;
+  Pdf_ueberschreiben_erlauben(wahl.outputFileName(), pdf && zugestimmt ? &*zugestimmt : nullptr);
   return true;
 }
 
