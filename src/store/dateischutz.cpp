@@ -390,7 +390,10 @@ int Journal_beenden(const std::string& name, const struct stat& js, int eigen = 
     }
   }
   int r = Ergebnis_aus_errno(fehler, EA_SCHREIBFEHLER);
-  if (j >= 0 && ::ftruncate(j, 0) == 0 && Datei_sichern(j) == EA_OK) r = EA_OK;
+  if (j >= 0 && ::ftruncate(j, 0) == 0) {
+    (void)Datei_sichern(j);  // as the removal, which is not put on the disk either
+    r = EA_OK;
+  }
   if (j >= 0 && j != eigen) ::close(j);
   return r;
 }
@@ -920,7 +923,8 @@ void Geschuetzte_Datei::Eigenes_Journal_zurueckspielen() {
   if (::fstat(fd_, &d) == 0 && ::fstat(journal_fd_, &b.st) == 0 &&
       Journal_lesen(journal_fd_, b.st, d, b)) {
     b.fd = journal_fd_;
-    if (Abschnitte_zurueckspielen(fd_, b) == EA_OK) (void)Journal_beenden(journal_, b.st, journal_fd_);
+    if (Abschnitte_zurueckspielen(fd_, b) == EA_OK)
+      (void)Journal_beenden(journal_, b.st, journal_fd_);
     b.fd = -1;
   }
   Journal_schliessen();

@@ -435,7 +435,8 @@ TEST_F(Fremdes_Journal, AJournalIsNeverPlayedOntoAnotherFileUnderItsName) {
          const Ende e = Laufen(ordner, (ordner / "BEWEGEN.WBP").string(), protokolle);
          EXPECT_EQ(e.aus, "fertig 99\n") << e.fehler;
        }},
-      {"mv", [](const fs::path& ordner) { fs::rename(ordner / "andere.WBP", ordner / "daten.WBP"); }},
+      {"mv",
+       [](const fs::path& ordner) { fs::rename(ordner / "andere.WBP", ordner / "daten.WBP"); }},
   };
   int nr = 0;
   for (const Fall& f : faelle) {
