@@ -79,7 +79,8 @@ std::string Hinterlassen(const fs::path& datei, const std::string& vorher,
   return journal;
 }
 
-// The length of a journal's head: what is not the sections of `bereiche`.
+// The length of a journal's head: what is not its `abschnitte` sections of
+// one record each.
 size_t Kopflaenge(const std::string& journal, size_t abschnitte) {
   return journal.size() - abschnitte * (Abschnittskopfgroesse + Satzgroesse);
 }
