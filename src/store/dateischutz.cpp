@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,18 +102,32 @@ int Datei_sichern(int fd) {
   return EA_OK;
 }
 
+bool Gleich(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // ------------------------------------------------------------ the journal
 
-// A journal: its head, then sections, each the old content of one byte
-// range of the file. A section that was not written whole (its writer was
-// killed) fails its check sum and ends the journal: the file was not touched
-// there yet, since it changes only after the journal is on the disk.
-constexpr char Kennung[8] = {'O', 'R', 'V', 'E', 'K', 'J', '1', '\n'};
+// A journal: its head (the old length and the device and inode of the file
+// it was made for), then sections, each the old content of one byte range of
+// the file. A section that was not written whole (its writer was killed)
+// fails its check sum and ends the journal: the file was not touched there
+// yet, since it changes only after the journal is on the disk.
+//
+// Whatever lies under the journal's name is judged before a byte of it is
+// played back: only a regular file whose head is whole and names this file,
+// whose sections lie inside the old length, that its writer may have made
+// (its owner may write the file, and nobody else who may not write the file
+// may write it) is a journal. Anything else is none: nobody plays it back,
+// and a reader reads the file as it is.
+constexpr char Kennung[8] = {'O', 'R', 'V', 'E', 'K', 'J', '2', '\n'};
 constexpr size_t Kopiergroesse = size_t{1} << 20;
 
 struct Journalkopf {
   char kennung[8];
   uint64_t alte_groesse;
+  uint64_t geraet;
+  uint64_t inode;
   uint64_t summe;
 };
 struct Abschnittskopf {
@@ -119,7 +135,7 @@ struct Abschnittskopf {
   uint64_t laenge;
   uint64_t summe;
 };
-static_assert(sizeof(Journalkopf) == 24 && sizeof(Abschnittskopf) == 24);
+static_assert(sizeof(Journalkopf) == 40 && sizeof(Abschnittskopf) == 24);
 
 // A check sum over a stream of bytes, the same however it is cut into
 // pieces.
@@ -164,69 +180,241 @@ class Pruefsumme {
   unsigned rest_n_ = 0;
 };
 
-uint64_t Kopfsumme(uint64_t alte_groesse) {
-  Pruefsumme s(alte_groesse, 0);
+uint64_t Kopfsumme(const Journalkopf& k) {
+  Pruefsumme s(k.alte_groesse, k.geraet);
+  s.dazu(reinterpret_cast<const char*>(&k.inode), sizeof k.inode);
   s.dazu(Kennung, sizeof Kennung);
   return s.wert();
 }
 
-// Plays the journal back onto the file open for writing at `fd` and removes
-// it: 0 when that is done or there is none. A journal whose head is not
-// whole was made before the file changed and only goes.
-int Journal_zurueckspielen(int fd, const std::string& journal) {
-  const int j = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (j < 0) return errno == ENOENT ? EA_OK : Ergebnis_aus_errno(errno, EA_ZUGRIFF_VERWEIGERT);
+Journalkopf Kopf_fuer(const struct stat& datei, uint64_t alte_groesse) {
+  Journalkopf k{};
+  std::memcpy(k.kennung, Kennung, sizeof Kennung);
+  k.alte_groesse = alte_groesse;
+  k.geraet = static_cast<uint64_t>(datei.st_dev);
+  k.inode = static_cast<uint64_t>(datei.st_ino);
+  k.summe = Kopfsumme(k);
+  return k;
+}
+
+// Whether the user `uid` belongs to the group `gid` by the user database.
+bool Gruppenmitglied(uid_t uid, gid_t gid) {
+  std::vector<char> puffer(16384);
+  struct passwd pw {};
+  struct passwd* gefunden = nullptr;
+  if (::getpwuid_r(uid, &pw, puffer.data(), puffer.size(), &gefunden) != 0 || !gefunden)
+    return false;
+  if (pw.pw_gid == gid) return true;
+  int n = 64;
+  std::vector<gid_t> gruppen(static_cast<size_t>(n));
+  if (::getgrouplist(pw.pw_name, pw.pw_gid, gruppen.data(), &n) < 0) {
+    gruppen.resize(static_cast<size_t>(n));
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, gruppen.data(), &n) < 0) return false;
+  }
+  return std::find(gruppen.begin(), gruppen.begin() + n, gid) != gruppen.begin() + n;
+}
+
+// Whether whoever made the entry `j` in the folder `ordner` may write the
+// file `d`: its owner, root, a member of its group where the group may write
+// it (an entry's group can only be given to it by a member, except where a
+// set-group-id folder gave it its own), anyone where others may.
+// `selbst`: this process may write the file, and made what it owns.
+bool Vom_Schreiber(const struct stat& j, const struct stat& d, const std::string& ordner,
+                   bool selbst) {
+  if (j.st_uid == 0 || j.st_uid == d.st_uid || (d.st_mode & S_IWOTH)) return true;
+  if (selbst && j.st_uid == ::geteuid()) return true;
+  if (!(d.st_mode & S_IWGRP) || j.st_gid != d.st_gid) return false;
+  struct stat o {};
+  if (::stat(ordner.c_str(), &o) == 0 && !((o.st_mode & S_ISGID) && o.st_gid == d.st_gid))
+    return true;
+  return Gruppenmitglied(j.st_uid, d.st_gid);
+}
+
+// Whether nobody who may not write the file `d` may write the entry `j`.
+bool Dicht(const struct stat& j, const struct stat& d) {
+  if (d.st_mode & S_IWOTH) return true;
+  if (j.st_mode & S_IWOTH) return false;
+  return !(j.st_mode & S_IWGRP) || ((d.st_mode & S_IWGRP) && j.st_gid == d.st_gid);
+}
+
+// Whether this process may remove the entry `st` named `name` (unlink, not
+// a folder): the folder may be written, and where it is sticky the entry or
+// the folder is this user's.
+bool Entfernbar(const std::string& name, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return false;
+  const std::string ordner = Ordner_oder_punkt(name);
+  struct stat o {};
+  if (::stat(ordner.c_str(), &o) != 0 ||
+      ::faccessat(AT_FDCWD, ordner.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return false;
+  const uid_t ich = ::geteuid();
+  return !(o.st_mode & S_ISVTX) || ich == 0 || st.st_uid == ich || o.st_uid == ich;
+}
+
+enum class Befund { Keins, Fremd, Journal };
+
+struct Abschnitt {
+  uint64_t daten, von, laenge;
+};
+
+// What lies under a file's journal name.
+struct Journalbefund {
+  Befund befund = Befund::Keins;
+  int fd = -1;  // the journal, open for reading
   struct stat st {};
-  if (::fstat(j, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(j);
-    return EA_ZUGRIFF_VERWEIGERT;
+  uint64_t alte_groesse = 0;
+  std::vector<Abschnitt> abschnitte;  // the whole ones, in their order
+  Journalbefund() = default;
+  Journalbefund(const Journalbefund&) = delete;
+  Journalbefund& operator=(const Journalbefund&) = delete;
+  ~Journalbefund() {
+    if (fd >= 0) ::close(fd);
   }
+};
+
+// Reads the head and the whole sections of the journal open at `j` for the
+// file `d`: false when it is no journal of that file. A real journal holds
+// no byte past its old length, and where the file is shorter than that now,
+// its sections hold the part that was cut.
+bool Journal_lesen(int j, const struct stat& js, const struct stat& d, Journalbefund& b) {
+  if (!S_ISREG(js.st_mode)) return false;
   Journalkopf kopf{};
-  const bool gueltig = Ganz_lesen(j, &kopf, sizeof kopf, 0) &&
-                       std::memcmp(kopf.kennung, Kennung, sizeof Kennung) == 0 &&
-                       kopf.summe == Kopfsumme(kopf.alte_groesse);
-  int ergebnis = EA_OK;
-  if (gueltig) {
-    std::vector<char> puffer(Kopiergroesse);
-    uint64_t pos = sizeof kopf;
-    const uint64_t ende = static_cast<uint64_t>(st.st_size);
-    for (;;) {
-      Abschnittskopf a{};
-      if (!Ganz_lesen(j, &a, sizeof a, pos)) break;
-      const uint64_t daten = pos + sizeof a;
-      if (a.laenge > ende || daten + a.laenge > ende) break;
-      // First the check sum over the whole section, then the write-back.
-      Pruefsumme s(a.von, a.laenge);
-      bool ganz = true;
-      for (uint64_t k = 0; k < a.laenge && ganz;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(puffer.size(), a.laenge - k));
-        ganz = Ganz_lesen(j, puffer.data(), n, daten + k);
-        s.dazu(puffer.data(), n);
-        k += n;
-      }
-      if (!ganz || s.wert() != a.summe) break;
-      for (uint64_t k = 0; k < a.laenge && ergebnis == EA_OK;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(puffer.size(), a.laenge - k));
-        if (!Ganz_lesen(j, puffer.data(), n, daten + k))
-          ergebnis = EA_LESEFEHLER;
-        else
-          ergebnis = Ganz_schreiben(fd, puffer.data(), n, a.von + k);
-        k += n;
-      }
-      if (ergebnis != EA_OK) break;
-      pos = daten + a.laenge;
+  if (!Ganz_lesen(j, &kopf, sizeof kopf, 0) ||
+      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 || kopf.summe != Kopfsumme(kopf) ||
+      kopf.geraet != static_cast<uint64_t>(d.st_dev) ||
+      kopf.inode != static_cast<uint64_t>(d.st_ino))
+    return false;
+  const uint64_t ende = static_cast<uint64_t>(js.st_size);
+  const uint64_t alt = kopf.alte_groesse;
+  std::vector<char> puffer(Kopiergroesse);
+  std::vector<Abschnitt> abschnitte;
+  for (uint64_t pos = sizeof kopf;;) {
+    Abschnittskopf a{};
+    if (pos > ende || ende - pos < sizeof a || !Ganz_lesen(j, &a, sizeof a, pos)) break;
+    const uint64_t daten = pos + sizeof a;
+    if (a.laenge > ende - daten) break;
+    Pruefsumme s(a.von, a.laenge);
+    bool ganz = true;
+    for (uint64_t k = 0; k < a.laenge && ganz;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(puffer.size(), a.laenge - k));
+      ganz = Ganz_lesen(j, puffer.data(), n, daten + k);
+      s.dazu(puffer.data(), n);
+      k += n;
     }
-    if (ergebnis == EA_OK && ::ftruncate(fd, static_cast<off_t>(kopf.alte_groesse)) != 0)
-      ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-    if (ergebnis == EA_OK) ergebnis = Datei_sichern(fd);
+    if (!ganz || s.wert() != a.summe) break;
+    if (a.von > alt || a.laenge > alt - a.von) return false;
+    abschnitte.push_back({daten, a.von, a.laenge});
+    pos = daten + a.laenge;
   }
-  ::close(j);
-  // Played back (or never needed): the journal goes. Where it cannot (the
-  // folder took away its write access meanwhile) the file is whole all the
-  // same; the next lock plays the journal back again, which changes
-  // nothing, and no change can be made beside it.
-  if (ergebnis == EA_OK) ::unlink(journal.c_str());
-  return ergebnis;
+  const uint64_t jetzt = static_cast<uint64_t>(d.st_size);
+  if (jetzt < alt) {
+    std::vector<std::pair<uint64_t, uint64_t>> r;
+    for (const Abschnitt& a : abschnitte) r.emplace_back(a.von, a.von + a.laenge);
+    std::sort(r.begin(), r.end());
+    uint64_t gedeckt = jetzt;
+    for (const auto& [von, bis] : r)
+      if (von <= gedeckt) gedeckt = std::max(gedeckt, bis);
+    if (gedeckt < alt) return false;
+  }
+  b.alte_groesse = alt;
+  b.abschnitte = std::move(abschnitte);
+  return true;
+}
+
+// Judges what lies under the journal name `name` of the file open at
+// `datei`: 0 and the finding, or the I/O result where a journal of the
+// file's writers cannot be read. `selbst`: this process may write the file.
+int Journal_beurteilen(const std::string& name, int datei, bool selbst, Journalbefund& b) {
+  b.befund = Befund::Keins;
+  struct stat d {};
+  if (::fstat(datei, &d) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  const std::string ordner = Ordner_oder_punkt(name);
+  const int j = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (j < 0) {
+    const int e = errno;
+    if (e == ENOENT) return EA_OK;
+    struct stat l {};
+    if (::lstat(name.c_str(), &l) != 0)
+      return errno == ENOENT ? EA_OK : Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+    b.befund = Befund::Fremd;
+    // One that its writers made but this process may not read may guard a
+    // half change.
+    if ((e == EACCES || e == EPERM) && S_ISREG(l.st_mode) && l.st_size > 0 &&
+        Vom_Schreiber(l, d, ordner, selbst) && Dicht(l, d))
+      return EA_ZUGRIFF_VERWEIGERT;
+    if (e == ELOOP || e == ENXIO || e == EACCES || e == EPERM || e == EISDIR || e == EWOULDBLOCK)
+      return EA_OK;
+    return Ergebnis_aus_errno(e, EA_LESEFEHLER);
+  }
+  b.fd = j;
+  b.befund = Befund::Fremd;
+  if (::fstat(j, &b.st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  if (S_ISREG(b.st.st_mode) && Vom_Schreiber(b.st, d, ordner, selbst) && Dicht(b.st, d) &&
+      Journal_lesen(j, b.st, d, b))
+    b.befund = Befund::Journal;
+  return EA_OK;
+}
+
+// Plays the sections of a journal back onto the file open for writing at
+// `fd`, cuts it to its old length and puts it on the disk.
+int Abschnitte_zurueckspielen(int fd, const Journalbefund& b) {
+  std::vector<char> puffer(Kopiergroesse);
+  for (const Abschnitt& a : b.abschnitte) {
+    for (uint64_t k = 0; k < a.laenge;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(puffer.size(), a.laenge - k));
+      if (!Ganz_lesen(b.fd, puffer.data(), n, a.daten + k)) return EA_LESEFEHLER;
+      if (int r = Ganz_schreiben(fd, puffer.data(), n, a.von + k)) return r;
+      k += n;
+    }
+  }
+  if (::ftruncate(fd, static_cast<off_t>(b.alte_groesse)) != 0)
+    return Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+  return Datei_sichern(fd);
+}
+
+// Ends a journal that is played back (or was never needed): it goes, or
+// where its name cannot be removed (a sticky folder, a folder without
+// write access) it is cut to nothing, which is no journal. `eigen`: the
+// journal open for writing, when this process has it.
+int Journal_beenden(const std::string& name, const struct stat& js, int eigen = -1) {
+  if (::unlink(name.c_str()) == 0) return EA_OK;
+  const int fehler = errno;
+  if (fehler == ENOENT) return EA_OK;
+  int j = eigen;
+  if (j < 0) {
+    j = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (j >= 0 && (::fstat(j, &st) != 0 || !Gleich(st, js))) {
+      ::close(j);
+      j = -1;
+    }
+  }
+  int r = Ergebnis_aus_errno(fehler, EA_SCHREIBFEHLER);
+  if (j >= 0 && ::ftruncate(j, 0) == 0) {
+    (void)Datei_sichern(j);  // as the removal, which is not put on the disk either
+    r = EA_OK;
+  }
+  if (j >= 0 && j != eigen) ::close(j);
+  return r;
+}
+
+// Takes over for a new journal the entry under the journal name `name`
+// that cannot be removed (a sticky folder, a folder without write access):
+// a regular file that this process may write, made by a writer of the file
+// `d`, that nobody else may write. It is cut to nothing first.
+int Journal_uebernehmen(const std::string& name, const struct stat& d, int& j) {
+  j = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (j < 0) return EA_ZUGRIFF_VERWEIGERT;
+  struct stat js {};
+  int r = EA_ZUGRIFF_VERWEIGERT;
+  if (::fstat(j, &js) == 0 && S_ISREG(js.st_mode) &&
+      Vom_Schreiber(js, d, Ordner_oder_punkt(name), true) && Dicht(js, d))
+    r = ::ftruncate(j, 0) == 0 ? EA_OK : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+  if (r != EA_OK) {
+    ::close(j);
+    j = -1;
+  }
+  return r;
 }
 
 // ------------------------------------------------------------ locks
@@ -336,10 +524,6 @@ int Oeffnen_ohne_Warten(const std::string& pfad, bool schreiben) {
   }
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
-}
-
-bool Gleich(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 constexpr int Neu_geoeffnet = -1;
@@ -468,19 +652,57 @@ int Geschuetzte_Datei::Identitaet_pruefen() const {
   return Neu_geoeffnet;
 }
 
-int Geschuetzte_Datei::Journal_pruefen(const std::string& journal) const {
-  struct stat st {};
-  if (::lstat(journal.c_str(), &st) != 0) return EA_OK;
-  if (schreiben_) return Journal_zurueckspielen(fd_, journal);
+int Geschuetzte_Datei::Schreibzugang(int& w) const {
+  w = -1;
+  if (schreiben_) {
+    w = fd_;
+    return EA_OK;
+  }
   // Opened for reading: the playback writes through a second descriptor.
   const int fd = ::open(pfad_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Ergebnis_aus_errno(errno, EA_ZUGRIFF_VERWEIGERT);
   struct stat a {};
   struct stat b {};
-  int r = EA_ZUGRIFF_VERWEIGERT;
-  if (::fstat(fd, &a) == 0 && ::fstat(fd_, &b) == 0 && Gleich(a, b))
-    r = Journal_zurueckspielen(fd, journal);
+  if (::fstat(fd, &a) == 0 && ::fstat(fd_, &b) == 0 && Gleich(a, b)) {
+    w = fd;
+    return EA_OK;
+  }
   ::close(fd);
+  return EA_ZUGRIFF_VERWEIGERT;
+}
+
+// Under the read lock a journal is only judged: `heben` tells whether the
+// write lock is needed, for a journal of the file's writers, or (where
+// `raeumen`) for what is no journal and this process may remove.
+int Geschuetzte_Datei::Journal_ansehen(const std::string& name, bool raeumen, bool& heben) const {
+  heben = false;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return EA_OK;
+  const bool selbst = schreiben_ || ::faccessat(AT_FDCWD, pfad_.c_str(), W_OK, AT_EACCESS) == 0;
+  Journalbefund b;
+  if (int r = Journal_beurteilen(name, fd_, selbst, b)) return r;
+  heben = b.befund == Befund::Journal ||
+          (b.befund == Befund::Fremd && raeumen && selbst && Entfernbar(name, st));
+  return EA_OK;
+}
+
+// Under the write lock: a journal of the file's writers is played back and
+// ended; one that this process may not play back fails the access, since
+// the file may be half changed. What is no journal goes where this process
+// may write the file, and stays otherwise.
+int Geschuetzte_Datei::Journal_pruefen(const std::string& name) const {
+  int w = -1;
+  const int zugang = Schreibzugang(w);
+  Journalbefund b;
+  int r = Journal_beurteilen(name, fd_, zugang == EA_OK, b);
+  if (r == EA_OK && b.befund == Befund::Journal) {
+    r = zugang;
+    if (r == EA_OK) r = Abschnitte_zurueckspielen(w, b);
+    if (r == EA_OK) r = Journal_beenden(name, b.st);
+  } else if (r == EA_OK && b.befund == Befund::Fremd && zugang == EA_OK) {
+    (void)::unlink(name.c_str());
+  }
+  if (w >= 0 && w != fd_) ::close(w);
   return r;
 }
 
@@ -516,34 +738,39 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
   }
   const Uhr::time_point frist = Uhr::now() + std::chrono::milliseconds(Sperrfrist_ms);
   Sperrart ziel = art;
-  for (;;) {
+  bool gehoben = false;  // once raised to the write lock for what is no journal
+  for (bool erste = true;; erste = false) {
+    // Every further round keeps the deadline and the hook.
+    if (!erste && (Uhr::now() >= frist || !Sperrwarten_fragen())) return EA_GESPERRT;
     if (int r = Flock_bis(fd_, ziel == Sperrart::Schreiben ? LOCK_EX : LOCK_SH, frist)) return r;
     int r = Identitaet_pruefen();
     if (r == Neu_geoeffnet) continue;  // the old descriptor took its lock with it
+    bool heben = false;
     if (r == EA_OK) {
       Ersatzrest_entfernen(pfad_);
+      // The journal beside the name, and those beside the file's other
+      // names in its folder. A journal without its writer is played back
+      // under the write lock; what is no journal goes there too, once,
+      // where this process may write the file and remove the entry. A
+      // reader reads beside what stays.
+      std::vector<std::string> journale;
+      const std::string eigenes = Journalname(pfad_);
       struct stat st {};
-      if (::lstat(Journalname(pfad_).c_str(), &st) == 0) {
-        // A journal without its writer: played back under the write lock.
-        if (ziel == Sperrart::Lesen) {
-          ::flock(fd_, LOCK_UN);
-          ziel = Sperrart::Schreiben;
-          continue;
-        }
-        r = Journal_pruefen();
+      if (::lstat(eigenes.c_str(), &st) == 0) journale.push_back(eigenes);
+      for (std::string& j : Journale_anderer_Namen()) journale.push_back(std::move(j));
+      for (const std::string& journal : journale) {
+        if (r != EA_OK || heben) break;
+        if (ziel == Sperrart::Schreiben)
+          r = Journal_pruefen(journal);
+        else
+          r = Journal_ansehen(journal, !gehoben, heben);
       }
     }
-    if (r == EA_OK) {
-      const std::vector<std::string> andere = Journale_anderer_Namen();
-      if (!andere.empty()) {
-        if (ziel == Sperrart::Lesen) {
-          ::flock(fd_, LOCK_UN);
-          ziel = Sperrart::Schreiben;
-          continue;
-        }
-        for (const std::string& journal : andere)
-          if (r == EA_OK) r = Journal_pruefen(journal);
-      }
+    if (r == EA_OK && heben) {
+      ::flock(fd_, LOCK_UN);
+      ziel = Sperrart::Schreiben;
+      gehoben = true;
+      continue;
     }
     if (r == EA_OK && ziel != art) {
       // Down to the read lock, and everything checked again.
@@ -598,23 +825,34 @@ int Geschuetzte_Datei::Journal_anlegen() {
     return ::open(journal_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   };
   int j = anlegen();
+  bool neu = j >= 0;
   if (j < 0 && errno == EEXIST) {
-    // One the lock did not catch (its removal failed, or a writer that
-    // takes no lock): played back before anything else.
-    if (int r = Journal_zurueckspielen(fd_, journal_)) return r;
+    // What the lock left under the name: a journal that the lock did not
+    // catch (a writer that takes no lock) is played back first; an entry
+    // that cannot be removed is taken over where that is sound.
+    if (int r = Journal_pruefen()) return r;
     j = anlegen();
+    neu = j >= 0;
+    if (j < 0 && errno == EEXIST) {
+      if (int r = Journal_uebernehmen(journal_, st, j)) return r;
+    }
   }
   if (j < 0) return Ergebnis_aus_errno(errno, EA_ZUGRIFF_VERWEIGERT);
-  // Whoever may read the file may have to play the journal back.
-  (void)::fchown(j, static_cast<uid_t>(-1), st.st_gid);
-  (void)::fchmod(j, (st.st_mode & 0666) | 0600);
-  const Journalkopf kopf{{Kennung[0], Kennung[1], Kennung[2], Kennung[3], Kennung[4], Kennung[5],
-                          Kennung[6], Kennung[7]},
-                         alte_groesse_,
-                         Kopfsumme(alte_groesse_)};
+  if (neu) {
+    // Whoever may read the file may have to play the journal back. Where
+    // the journal cannot take the file's group, its group is one more
+    // class of others.
+    mode_t modus = (st.st_mode & 0666) | 0600;
+    struct stat js {};
+    if (::fchown(j, static_cast<uid_t>(-1), st.st_gid) != 0 &&
+        (::fstat(j, &js) != 0 || js.st_gid != st.st_gid))
+      modus = (modus & ~mode_t{0070}) | ((modus & 0007) << 3);
+    (void)::fchmod(j, modus);
+  }
+  const Journalkopf kopf = Kopf_fuer(st, alte_groesse_);
   if (int r = Ganz_schreiben(j, &kopf, sizeof kopf, 0)) {
     ::close(j);
-    ::unlink(journal_.c_str());
+    if (neu) ::unlink(journal_.c_str());
     return r;
   }
   journal_fd_ = j;
@@ -678,6 +916,20 @@ int Geschuetzte_Datei::vormerken(uint64_t von, uint64_t bis) {
   return EA_OK;
 }
 
+// Should this fail, the journal stays and the next lock plays it back.
+void Geschuetzte_Datei::Eigenes_Journal_zurueckspielen() {
+  Journalbefund b;
+  struct stat d {};
+  if (::fstat(fd_, &d) == 0 && ::fstat(journal_fd_, &b.st) == 0 &&
+      Journal_lesen(journal_fd_, b.st, d, b)) {
+    b.fd = journal_fd_;
+    if (Abschnitte_zurueckspielen(fd_, b) == EA_OK)
+      (void)Journal_beenden(journal_, b.st, journal_fd_);
+    b.fd = -1;
+  }
+  Journal_schliessen();
+}
+
 void Geschuetzte_Datei::Journal_schliessen() {
   if (journal_fd_ >= 0) ::close(journal_fd_);
   journal_fd_ = -1;
@@ -690,14 +942,14 @@ int Geschuetzte_Datei::aenderung_abschliessen() {
   if (--tiefe_aenderung_ > 0) return gescheitert_ ? EA_SCHREIBFEHLER : EA_OK;
   int r = gescheitert_ ? EA_SCHREIBFEHLER : EA_OK;
   if (r == EA_OK && journal_fd_ >= 0) {
-    // The file on the disk, then the journal gone: that is the change.
+    // The file on the disk, then the journal gone (or cut to nothing):
+    // that is the change.
     r = Datei_sichern(fd_);
-    if (r == EA_OK && ::unlink(journal_.c_str()) != 0)
-      r = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-    if (r != EA_OK) {
-      Journal_schliessen();
-      (void)Journal_zurueckspielen(fd_, journal_);
-    }
+    struct stat js {};
+    if (r == EA_OK)
+      r = ::fstat(journal_fd_, &js) == 0 ? Journal_beenden(journal_, js, journal_fd_)
+                                         : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
+    if (r != EA_OK) Eigenes_Journal_zurueckspielen();
   }
   Journal_schliessen();
   gescheitert_ = false;
@@ -707,11 +959,7 @@ int Geschuetzte_Datei::aenderung_abschliessen() {
 
 void Geschuetzte_Datei::aenderung_verwerfen() {
   if (tiefe_aenderung_ == 0) return;
-  if (journal_fd_ >= 0) {
-    Journal_schliessen();
-    // Should this fail, the journal stays and the next lock plays it back.
-    (void)Journal_zurueckspielen(fd_, journal_);
-  }
+  if (journal_fd_ >= 0) Eigenes_Journal_zurueckspielen();
   gescheitert_ = true;
   if (--tiefe_aenderung_ == 0) {
     gescheitert_ = false;

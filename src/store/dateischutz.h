@@ -11,6 +11,12 @@
 // plays it back before reading. So a change is all or nothing, also under a
 // kill, and the file keeps its inode, owner, group, mode and links.
 //
+// A journal names the file it was made for (device and inode), and only one
+// that a writer of the file made counts; anything else under the name is
+// passed over, and removed where that may be done. A journal played back
+// that cannot be removed is cut to nothing, and a change takes such an
+// entry over where it cannot make a new one.
+//
 // A writer that replaces a file by a new one (store/ersatzdatei.h) names the
 // new file ".NAME-neu" while it holds an exclusive lock on it; such a file
 // that nobody holds is a leftover and goes at the next lock of NAME.
@@ -128,10 +134,13 @@ class Geschuetzte_Datei {
   int Journal_anlegen();
   int Abschnitt_sichern(uint64_t von, uint64_t bis);
   void Journal_schliessen();
+  void Eigenes_Journal_zurueckspielen();
   int Identitaet_pruefen() const;
+  int Schreibzugang(int& fd) const;
   // Plays back the journal `journal` (by default the one beside the name).
   int Journal_pruefen(const std::string& journal) const;
   int Journal_pruefen() const { return Journal_pruefen(Journalname(pfad_)); }
+  int Journal_ansehen(const std::string& journal, bool raeumen, bool& heben) const;
   // A file with several names: the journals beside its other names in its
   // folder, which a change killed through one of them left.
   std::vector<std::string> Journale_anderer_Namen() const;

@@ -168,7 +168,7 @@ TEST_F(Dateischutz_Test, Ein_unvollstaendiges_Journal_gilt_bis_zu_seinem_letzten
     return d.vormerken(100 * 84, 200 * 84);
   });
   const std::string ganz = Dateiinhalt(journal);
-  const size_t erster = 24 + 24 + 84;  // head, first section
+  const size_t erster = 40 + 24 + 84;  // head, first section
   ASSERT_EQ(ganz.size(), erster + 24 + 100 * 84);
   for (const size_t laenge : {erster + 30, erster + 24 + 5000, ganz.size() - 1}) {
     SCOPED_TRACE(laenge);
@@ -182,7 +182,7 @@ TEST_F(Dateischutz_Test, Ein_unvollstaendiges_Journal_gilt_bis_zu_seinem_letzten
     ASSERT_EQ(d.schreiben(0, "geaendert"), 0);  // as the writer left it
   }
   // A head cut short (or not the journal's): nothing changed yet; it goes.
-  for (const std::string& kopf : {ganz.substr(0, 10), std::string(24, 'x')}) {
+  for (const std::string& kopf : {ganz.substr(0, 10), std::string(40, 'x')}) {
     Bytes_schreiben(journal, kopf);
     EXPECT_EQ(Lesen(), 1000);
     EXPECT_FALSE(fs::exists(journal));
@@ -264,6 +264,49 @@ TEST_F(Dateischutz_Test, Das_Journal_eines_Gruppenmitglieds_spielt_ein_anderes_z
   ASSERT_EQ(::stat(datei.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 1111u);
   EXPECT_EQ(st.st_gid, 5000u);
+}
+
+// The owner of a file need not belong to its group: her journal then keeps
+// her own group, and no group-write bit that would let that group, which
+// may not write the file, write the journal. A member of the file's group
+// trusts it and plays it back.
+TEST_F(Dateischutz_Test, Das_Journal_der_Besitzerin_ausserhalb_der_Gruppe_gilt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chown(ordner.c_str(), 0, 5000), 0);
+  ASSERT_EQ(::chmod(ordner.c_str(), 0777), 0);
+  ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
+  ASSERT_EQ(::chmod(datei.c_str(), 0664), 0);
+  auto als = [&](uid_t uid, gid_t gruppe, const std::function<int()>& schritt) {
+    return Im_Kind([&] {
+      if (::setgroups(1, &gruppe) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 20;
+      return schritt();
+    });
+  };
+  EXPECT_EQ(als(1111, 1111,
+                [&] {
+                  Satzdatei d;
+                  if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0 ||
+                      d.aenderung_beginnen() != 0 || d.einfuegen(0, "halb") != 0)
+                    return 1;
+                  ::_exit(0);  // with the change open
+                }),
+            0);
+  struct stat j {};
+  ASSERT_EQ(::stat(Journalname(datei.string()).c_str(), &j), 0);
+  EXPECT_EQ(j.st_gid, 1111u);
+  EXPECT_EQ(j.st_mode & 0777, 0644u);
+  EXPECT_EQ(als(2222, 5000,
+                [&] {
+                  Satzdatei d;
+                  int64_t n = 0;
+                  return d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) == 0 &&
+                                 d.anzahl(n) == 0 && n == 1000
+                             ? 0
+                             : 1;
+                }),
+            0);
+  EXPECT_TRUE(Dateiinhalt(datei) == alt);
+  EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
 }
 
 // A lock held by another program is waited for, at most Sperrfrist_ms; the
