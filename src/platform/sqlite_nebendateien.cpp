@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+#include "store/dateischutz.h"
+
 namespace orvek::plattform {
 
 namespace {
@@ -32,18 +34,11 @@ struct Datenbankstand {
   bool schreibbar = false;
 };
 
-// May whoever made `neben` (in the folder `ordner`) write the database? Its
-// owner and root may; anyone where it is writable by others; a member of its
-// group where it is group-writable: only a member can give a file that group,
-// unless a set-group-id folder gave it. This user's own file counts when the
-// database is open for writing.
+// May whoever made `neben` (in the folder `ordner`) write the database?
+// This user's own file counts when the database is open for writing.
 bool Von_einem_Schreiber(const Datenbankstand& db, const struct stat& neben,
                          const struct stat& ordner) {
-  if (neben.st_uid == db.st.st_uid || neben.st_uid == 0) return true;
-  if (neben.st_uid == ::geteuid() && db.schreibbar) return true;
-  if (db.st.st_mode & S_IWOTH) return true;
-  const bool vom_ordner = (ordner.st_mode & S_ISGID) && ordner.st_gid == db.st.st_gid;
-  return (db.st.st_mode & S_IWGRP) && neben.st_gid == db.st.st_gid && !vom_ordner;
+  return orvek::Von_einem_Schreiber(neben, db.st, ordner, db.schreibbar);
 }
 
 struct Ort {

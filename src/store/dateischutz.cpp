@@ -214,20 +214,15 @@ bool Gruppenmitglied(uid_t uid, gid_t gid) {
   return std::find(gruppen.begin(), gruppen.begin() + n, gid) != gruppen.begin() + n;
 }
 
-// Whether whoever made the entry `j` in the folder `ordner` may write the
-// file `d`: its owner, root, a member of its group where the group may write
-// it (an entry's group can only be given to it by a member, except where a
-// set-group-id folder gave it its own), anyone where others may.
-// `selbst`: this process may write the file, and made what it owns.
 bool Vom_Schreiber(const struct stat& j, const struct stat& d, const std::string& ordner,
                    bool selbst) {
-  if (j.st_uid == 0 || j.st_uid == d.st_uid || (d.st_mode & S_IWOTH)) return true;
-  if (selbst && j.st_uid == ::geteuid()) return true;
-  if (!(d.st_mode & S_IWGRP) || j.st_gid != d.st_gid) return false;
   struct stat o {};
-  if (::stat(ordner.c_str(), &o) == 0 && !((o.st_mode & S_ISGID) && o.st_gid == d.st_gid))
-    return true;
-  return Gruppenmitglied(j.st_uid, d.st_gid);
+  if (::stat(ordner.c_str(), &o) != 0) {
+    // The folder's set-group-id bit unknown: the group proves nothing.
+    o.st_mode = S_ISGID;
+    o.st_gid = d.st_gid;
+  }
+  return Von_einem_Schreiber(j, d, o, selbst);
 }
 
 // Whether nobody who may not write the file `d` may write the entry `j`.
@@ -529,6 +524,18 @@ int Oeffnen_ohne_Warten(const std::string& pfad, bool schreiben) {
 constexpr int Neu_geoeffnet = -1;
 
 }  // namespace
+
+bool Von_einem_Schreiber(const struct stat& eintrag, const struct stat& datei,
+                         const struct stat& ordner, bool selbst) {
+  if (eintrag.st_uid == 0 || eintrag.st_uid == datei.st_uid || (datei.st_mode & S_IWOTH))
+    return true;
+  if (selbst && eintrag.st_uid == ::geteuid()) return true;
+  if (!(datei.st_mode & S_IWGRP) || eintrag.st_gid != datei.st_gid) return false;
+  // An entry's group can only be given to it by a member, except where a
+  // set-group-id folder gave it its own: there the user database decides.
+  if (!((ordner.st_mode & S_ISGID) && ordner.st_gid == datei.st_gid)) return true;
+  return Gruppenmitglied(eintrag.st_uid, datei.st_gid);
+}
 
 std::string Ordner_oder_punkt(const std::string& pfad) {
   const size_t s = pfad.find_last_of('/');

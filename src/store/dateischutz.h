@@ -23,6 +23,8 @@
 //
 // A lock is waited for at most Sperrfrist_ms; meanwhile the wait hook runs
 // (the windows stay responsive, and the hook can end the wait).
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +58,13 @@ class Sperrwarten_fuer {
  private:
   Sperrwarten alt_;
 };
+
+// Whether whoever made the entry `eintrag` (lying in `ordner`) may write the
+// file `datei`: its owner, root, anyone where others may write it, a member
+// of its group where the group may. `selbst`: this process may write the
+// file, so what this user made counts too.
+bool Von_einem_Schreiber(const struct stat& eintrag, const struct stat& datei,
+                         const struct stat& ordner, bool selbst);
 
 // The folder of a native path: "." for a bare name, "/" at the root.
 std::string Ordner_oder_punkt(const std::string& pfad);

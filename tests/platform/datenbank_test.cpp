@@ -437,9 +437,15 @@ TEST_F(Geteilte_Datenbank, PlantedSideFilesAreNeverUsed) {
         struct stat st {};
         ASSERT_EQ(::lstat(gepflanzt.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, B);
-        if (art == Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode));
-        if (art == Ordner) EXPECT_TRUE(std::filesystem::is_empty(gepflanzt));
-        if (art == Fremde_Datei) EXPECT_TRUE(Dateiinhalt(gepflanzt) == fremd);
+        if (art == Fifo) {
+          EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (art == Ordner) {
+          EXPECT_TRUE(std::filesystem::is_empty(gepflanzt));
+        }
+        if (art == Fremde_Datei) {
+          EXPECT_TRUE(Dateiinhalt(gepflanzt) == fremd);
+        }
         // Whatever else lies in the folder is A's.
         for (const auto& eintrag : std::filesystem::directory_iterator(geteilt)) {
           if (eintrag.path() == gepflanzt) continue;

@@ -417,7 +417,9 @@ TEST_F(Druck_fremde_namen, AStrangersFifoAtThePdfNameNeitherBlocksNorGetsThePrin
       Wissensbasis_anlegen(einrichten);
       const std::filesystem::path fifo = geteilt / "Orvek.pdf";
       const int fd = leser ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-      if (leser) EXPECT_GE(fd, 0);
+      if (leser) {
+        EXPECT_GE(fd, 0);
+      }
       const Ende e = Drucken(einrichten ? std::string() : fifo.string());
       if (fd >= 0) {
         char puffer[64];
