@@ -212,7 +212,9 @@ using Uhr = std::chrono::steady_clock;
 // each of many changes is caught in between, as a waiter that only looked
 // now and then would not be. A timer of this thread interrupts the wait
 // every few milliseconds (its signal's handler does nothing), so that the
-// hook runs and the deadline holds; it is stopped outside the wait.
+// hook runs and the deadline holds; it is stopped outside the wait. It
+// keeps firing while it runs: a thread that reaches the blocking call only
+// after the first signal (preempted, stopped) is woken by the next.
 int Wecksignal() {
   static const int signal = [] {
     const int s = SIGRTMIN + 3;
@@ -246,10 +248,12 @@ class Wecker {
   Wecker(const Wecker&) = delete;
   Wecker& operator=(const Wecker&) = delete;
   bool bereit() const { return bereit_; }
+  // Every `ms` milliseconds from now on; 0 stops it.
   void stellen(long ms) {
     struct itimerspec t {};
     t.it_value.tv_sec = ms / 1000;
     t.it_value.tv_nsec = (ms % 1000) * 1000000;
+    t.it_interval = t.it_value;
     ::timer_settime(zeitgeber_, 0, &t, nullptr);
   }
 
@@ -259,17 +263,13 @@ class Wecker {
   sigset_t maske_{};
 };
 
-// flock with a deadline; 0 also where the file system has no locks.
-int Flock_bis(int fd, int art, Uhr::time_point frist) {
-  auto versuch = [&](int zusatz) -> int {
-    if (::flock(fd, art | zusatz) == 0) return EA_OK;
-    const int e = errno;
-    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
-    if (e == EINTR || e == EWOULDBLOCK) return -e;
-    return Ergebnis_aus_errno(e, EA_GESPERRT);
-  };
+// Waits until `versuch` takes its lock, at most until `frist`, the hook
+// running meanwhile. versuch(warten) blocks when `warten` is set and
+// returns 0, -EINTR, -EWOULDBLOCK (held elsewhere) or an I/O result.
+template <class Versuch>
+int Warten_bis(Versuch versuch, Uhr::time_point frist) {
   int r;
-  while ((r = versuch(LOCK_NB)) == -EINTR) {
+  while ((r = versuch(false)) == -EINTR) {
   }
   if (r != -EWOULDBLOCK) return r;
   Wecker wecker;
@@ -278,14 +278,27 @@ int Flock_bis(int fd, int art, Uhr::time_point frist) {
     if (Haken() && !Haken()()) return EA_GESPERRT;
     if (wecker.bereit()) {
       wecker.stellen(10);
-      r = versuch(0);
+      r = versuch(true);
       wecker.stellen(0);
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      r = versuch(LOCK_NB);
+      r = versuch(false);
     }
     if (r != -EINTR && r != -EWOULDBLOCK) return r;
   }
+}
+
+// flock with a deadline; 0 also where the file system has no locks.
+int Flock_bis(int fd, int art, Uhr::time_point frist) {
+  return Warten_bis(
+      [&](bool warten) -> int {
+        if (::flock(fd, art | (warten ? 0 : LOCK_NB)) == 0) return EA_OK;
+        const int e = errno;
+        if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
+        if (e == EINTR || e == EWOULDBLOCK) return -e;
+        return Ergebnis_aus_errno(e, EA_GESPERRT);
+      },
+      frist);
 }
 
 bool Kein_Satzspeicher(const struct stat& st) {

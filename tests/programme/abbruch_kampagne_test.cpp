@@ -2,6 +2,7 @@
 // while it plays a dead writer's journal back, and run over and over on a
 // file that another run changes: the kill and the second process are
 // process state, so the real program runs in processes of its own.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,12 +16,14 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gemeinsam/fremde_sperre.h"
 #include "gemeinsam/lauf_prozess.h"
 
 namespace orvek::test {
@@ -466,6 +469,100 @@ TEST_F(Leser_waehrend_Einfuegungen, UnderOneReadLockTheFileStandsBetweenTwoInser
   std::cout << "[ lock     ] the reader found " << std::atoi(text.c_str()) << " of the "
             << Einfuegungen << " states after an insert" << std::endl;
   EXPECT_TRUE(Dateiinhalt(daten) == Nach(Einfuegungen));
+}
+
+// ------------------------------------------------ the lock's deadline
+
+// The preloaded library holds a thread that arms a timer for 20 ms, past
+// the timer's first signals, however often they interrupt its sleep.
+void Spaeten_Wecker_pruefen() {
+  void* bibliothek = ::dlopen(SPAETER_WECKER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(bibliothek, nullptr) << ::dlerror();
+  using Stellen = int (*)(timer_t, int, const itimerspec*, itimerspec*);
+  auto stellen = reinterpret_cast<Stellen>(::dlsym(bibliothek, "timer_settime"));
+  ASSERT_NE(stellen, nullptr);
+  const int signal = SIGRTMIN + 4;
+  struct sigaction still {};
+  struct sigaction vorher {};
+  still.sa_handler = [](int) {};
+  sigemptyset(&still.sa_mask);
+  ASSERT_EQ(::sigaction(signal, &still, &vorher), 0);
+  sigevent ereignis{};
+  ereignis.sigev_notify = SIGEV_THREAD_ID;
+  ereignis.sigev_signo = signal;
+  ereignis._sigev_un._tid = ::gettid();
+  timer_t zeitgeber{};
+  ASSERT_EQ(::timer_create(CLOCK_MONOTONIC, &ereignis, &zeitgeber), 0);
+  const itimerspec alle_2_ms{{0, 2000000}, {0, 2000000}}, aus{};
+  const auto anfang = Uhr::now();
+  EXPECT_EQ(stellen(zeitgeber, 0, &alle_2_ms, nullptr), 0);
+  EXPECT_GE(Uhr::now() - anfang, std::chrono::milliseconds(20));
+  EXPECT_EQ(stellen(zeitgeber, 0, &aus, nullptr), 0);
+  ::timer_delete(zeitgeber);
+  ::sigaction(signal, &vorher, nullptr);
+  ::dlclose(bibliothek);
+}
+
+// A waiting thread that reaches the blocking call for a lock only after
+// the wait's timer has fired (preempted or stopped in between; here the
+// preloaded library holds it after each arming) still keeps the deadline:
+// while another process holds the lock far longer, the loader of a run and
+// a W line fail after the lock's 10 s, without waiting for the holder.
+TEST_F(Abbruchkampagne, ALateWaiterKeepsTheDeadline) {
+  ASSERT_NO_FATAL_FAILURE(Spaeten_Wecker_pruefen());
+  Bytes_schreiben(daten, Datensaetze(100, "Kunde "));
+  const std::string alt = Dateiinhalt(daten);
+  Schreiber(1010);
+  Wissensbasis(basis / "GESPERRT.WBP", {"J +X . 1"});
+  const Laufart spaet{.umgebung = {std::string("LD_PRELOAD=") + SPAETER_WECKER}};
+  struct Fall {
+    const char* wissensbasis;
+    fs::path gesperrt;
+    int status;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"GESPERRT.WBP", basis / "GESPERRT.WBP", 1, "E/A-Fehler 33"},
+      {"SCHREIBER.WBP", daten, 3, "Zugriff auf Wissensbasis"},
+  };
+  constexpr auto Haltedauer = std::chrono::seconds(25);
+  std::vector<std::unique_ptr<Fremde_Sperre>> halter;
+  std::vector<pid_t> laeufe;
+  std::vector<fs::path> ordner;
+  for (const Fall& f : faelle) {
+    halter.push_back(std::make_unique<Fremde_Sperre>(f.gesperrt.string()));
+    ordner.push_back(protokolle / f.wissensbasis);
+    fs::create_directory(ordner.back());
+    laeufe.push_back(Lauf_starten(basis, f.wissensbasis, ordner.back(), spaet));
+  }
+  // The runs end on their own, or the holders let go after Haltedauer.
+  const auto anfang = Uhr::now();
+  std::vector<int> status(laeufe.size(), -1);
+  std::vector<std::chrono::milliseconds> dauer(laeufe.size());
+  for (size_t offen = laeufe.size(); offen > 0 && Uhr::now() - anfang < Haltedauer;) {
+    for (size_t i = 0; i < laeufe.size(); ++i) {
+      if (status[i] != -1 || ::waitpid(laeufe[i], &status[i], WNOHANG) != laeufe[i]) continue;
+      dauer[i] = std::chrono::duration_cast<std::chrono::milliseconds>(Uhr::now() - anfang);
+      --offen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  halter.clear();
+  for (size_t i = 0; i < laeufe.size(); ++i) {
+    const Fall& f = faelle[i];
+    SCOPED_TRACE(f.wissensbasis);
+    const bool vorher_zu_ende = status[i] != -1;
+    Ende e{status[i], Dateiinhalt(ordner[i] / "aus"), Dateiinhalt(ordner[i] / "fehler")};
+    if (!vorher_zu_ende) e = Abwarten(laeufe[i], ordner[i]);
+    EXPECT_TRUE(vorher_zu_ende) << "still waiting when the holder let go after "
+                                << Haltedauer.count() << " s";
+    EXPECT_EQ(Status(e), f.status) << e.aus << e.fehler;
+    EXPECT_NE(e.fehler.find(f.meldung), std::string::npos) << e.fehler;
+    if (vorher_zu_ende)
+      std::cout << "[ deadline ] " << f.wissensbasis << " ended after " << dauer[i].count() << " ms"
+                << std::endl;
+  }
+  EXPECT_TRUE(Dateiinhalt(daten) == alt);
 }
 
 }  // namespace
