@@ -288,9 +288,40 @@ int Warten_bis(Versuch versuch, Uhr::time_point frist) {
   }
 }
 
-// flock with a deadline; 0 also where the file system has no locks.
+// A change that waits for its exclusive lock goes next: while it waits it
+// holds a write lock on one byte of the file far past any record (a lock
+// of the open file, which fcntl keeps apart from flock's), and every taker
+// of a lock passes through that byte first, a reader with a read lock. So
+// a reader that comes after a waiting change waits behind it, the readers
+// already in finish, and the change runs; a reader that waits for a change
+// holds the byte meanwhile, so the writer's next change waits behind it.
+constexpr off_t Wartebyte = off_t{1} << 62;
+constexpr int Ohne_Byte = 1;  // no I/O result
+
+// 0, Ohne_Byte where the file system has no such locks or the descriptor
+// may not take this one (a write lock needs write access), -EINTR,
+// -EWOULDBLOCK or an I/O result.
+int Byte_sperren(int fd, short art, bool warten) {
+  struct flock f {};
+  f.l_type = art;
+  f.l_whence = SEEK_SET;
+  f.l_start = Wartebyte;
+  f.l_len = 1;
+  if (::fcntl(fd, warten ? F_OFD_SETLKW : F_OFD_SETLK, &f) == 0) return EA_OK;
+  const int e = errno;
+  if (e == EINVAL || e == ENOLCK || e == EOPNOTSUPP || e == EBADF) return Ohne_Byte;
+  if (e == EINTR) return -EINTR;
+  if (e == EAGAIN || e == EACCES) return -EWOULDBLOCK;
+  return Ergebnis_aus_errno(e, EA_GESPERRT);
+}
+
+// flock with a deadline, behind a waiting change; 0 also where the file
+// system has no locks.
 int Flock_bis(int fd, int art, Uhr::time_point frist) {
-  return Warten_bis(
+  const short byte_art = art == LOCK_EX ? F_WRLCK : F_RDLCK;
+  int byte = Warten_bis([&](bool warten) { return Byte_sperren(fd, byte_art, warten); }, frist);
+  if (byte != EA_OK && byte != Ohne_Byte) return byte;
+  const int r = Warten_bis(
       [&](bool warten) -> int {
         if (::flock(fd, art | (warten ? 0 : LOCK_NB)) == 0) return EA_OK;
         const int e = errno;
@@ -299,6 +330,8 @@ int Flock_bis(int fd, int art, Uhr::time_point frist) {
         return Ergebnis_aus_errno(e, EA_GESPERRT);
       },
       frist);
+  if (byte == EA_OK) (void)Byte_sperren(fd, F_UNLCK, false);
+  return r;
 }
 
 bool Kein_Satzspeicher(const struct stat& st) {
