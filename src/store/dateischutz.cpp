@@ -315,21 +315,40 @@ int Byte_sperren(int fd, short art, bool warten) {
   return Ergebnis_aus_errno(e, EA_GESPERRT);
 }
 
+// Whether a change waits for the file (holds the byte).
+bool Aenderung_wartet(int fd) {
+  struct flock f {};
+  f.l_type = F_RDLCK;
+  f.l_whence = SEEK_SET;
+  f.l_start = Wartebyte;
+  f.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+}
+
 // flock with a deadline, behind a waiting change; 0 also where the file
 // system has no locks.
 int Flock_bis(int fd, int art, Uhr::time_point frist) {
+  auto versuch = [&](bool warten) -> int {
+    if (::flock(fd, art | (warten ? 0 : LOCK_NB)) == 0) return EA_OK;
+    const int e = errno;
+    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
+    if (e == EINTR || e == EWOULDBLOCK) return -e;
+    return Ergebnis_aus_errno(e, EA_GESPERRT);
+  };
+  if (art == LOCK_SH) {
+    // A reader that finds the file free and no change waiting is in.
+    int r;
+    while ((r = versuch(false)) == -EINTR) {
+    }
+    if (r != -EWOULDBLOCK) {
+      if (r != EA_OK || !Aenderung_wartet(fd)) return r;
+      ::flock(fd, LOCK_UN);
+    }
+  }
   const short byte_art = art == LOCK_EX ? F_WRLCK : F_RDLCK;
   int byte = Warten_bis([&](bool warten) { return Byte_sperren(fd, byte_art, warten); }, frist);
   if (byte != EA_OK && byte != Ohne_Byte) return byte;
-  const int r = Warten_bis(
-      [&](bool warten) -> int {
-        if (::flock(fd, art | (warten ? 0 : LOCK_NB)) == 0) return EA_OK;
-        const int e = errno;
-        if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
-        if (e == EINTR || e == EWOULDBLOCK) return -e;
-        return Ergebnis_aus_errno(e, EA_GESPERRT);
-      },
-      frist);
+  const int r = Warten_bis(versuch, frist);
   if (byte == EA_OK) (void)Byte_sperren(fd, F_UNLCK, false);
   return r;
 }
