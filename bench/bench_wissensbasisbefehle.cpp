@@ -1,10 +1,10 @@
 // Knowledge-base file commands on a data file at the line limit: a search
 // through every record without a hit (2030), a comment line inserted before
 // the first record (1010, which writes every record anew), one line appended
-// (1025, which writes only the new record), a definition of 20 lines
-// replaced near the top (1050: one scan, the 20 records written), one line
-// replaced (1020) at the start against at the end, and how often each change
-// puts something on the disk.
+// (1025, which writes only the new record), one record read (2000), a
+// definition of 20 lines replaced near the top (1050: one scan, the 20
+// records written), one line replaced (1020) at the start against at the
+// end, and how often each change puts something on the disk.
 //
 // The program counts its fsync and fdatasync calls (schreibzaehler.h).
 #include <benchmark/benchmark.h>
@@ -129,6 +129,19 @@ void BM_Suchen_ohne_Treffer(benchmark::State& state) {
   state.counters["Saetze"] = Saetze;
 }
 BENCHMARK(BM_Suchen_ohne_Treffer)->Unit(benchmark::kMillisecond);
+
+// One record read (2000), as each line of a loop of W 2000 lines does: the
+// file opened, locked, read at one record and closed again, so that the
+// cost of taking the lock shows.
+void BM_Satz_lesen(benchmark::State& state) {
+  Datei_erzeugen("SATZ.WBP", 1000);
+  Programm p("W DATEI (2000) (1)", "satz.wbp");
+  for (auto _ : state) p.Lesen();
+  Variable_suchen("++WB_LESEN");
+  if (!p.Fehlerfrei() || Rechts_kuerzen(Variablenwert) != "K Daten")
+    state.SkipWithError("the read went wrong");
+}
+BENCHMARK(BM_Satz_lesen)->Unit(benchmark::kMicrosecond);
 
 // Nearly every record a hit: about 500,000 elements stored.
 void BM_Zaehlen_alle_Treffer(benchmark::State& state) {

@@ -421,7 +421,9 @@ using Uhr = std::chrono::steady_clock;
 // each of many changes is caught in between, as a waiter that only looked
 // now and then would not be. A timer of this thread interrupts the wait
 // every few milliseconds (its signal's handler does nothing), so that the
-// hook runs and the deadline holds; it is stopped outside the wait.
+// hook runs and the deadline holds; it is stopped outside the wait. It
+// keeps firing while it runs: a thread that reaches the blocking call only
+// after the first signal (preempted, stopped) is woken by the next.
 int Wecksignal() {
   static const int signal = [] {
     const int s = SIGRTMIN + 3;
@@ -455,10 +457,12 @@ class Wecker {
   Wecker(const Wecker&) = delete;
   Wecker& operator=(const Wecker&) = delete;
   bool bereit() const { return bereit_; }
+  // Every `ms` milliseconds from now on; 0 stops it.
   void stellen(long ms) {
     struct itimerspec t {};
     t.it_value.tv_sec = ms / 1000;
     t.it_value.tv_nsec = (ms % 1000) * 1000000;
+    t.it_interval = t.it_value;
     ::timer_settime(zeitgeber_, 0, &t, nullptr);
   }
 
@@ -468,17 +472,13 @@ class Wecker {
   sigset_t maske_{};
 };
 
-// flock with a deadline; 0 also where the file system has no locks.
-int Flock_bis(int fd, int art, Uhr::time_point frist) {
-  auto versuch = [&](int zusatz) -> int {
-    if (::flock(fd, art | zusatz) == 0) return EA_OK;
-    const int e = errno;
-    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
-    if (e == EINTR || e == EWOULDBLOCK) return -e;
-    return Ergebnis_aus_errno(e, EA_GESPERRT);
-  };
+// Waits until `versuch` takes its lock, at most until `frist`, the hook
+// running meanwhile. versuch(warten) blocks when `warten` is set and
+// returns 0, -EINTR, -EWOULDBLOCK (held elsewhere) or an I/O result.
+template <class Versuch>
+int Warten_bis(Versuch versuch, Uhr::time_point frist) {
   int r;
-  while ((r = versuch(LOCK_NB)) == -EINTR) {
+  while ((r = versuch(false)) == -EINTR) {
   }
   if (r != -EWOULDBLOCK) return r;
   Wecker wecker;
@@ -487,14 +487,79 @@ int Flock_bis(int fd, int art, Uhr::time_point frist) {
     if (Haken() && !Haken()()) return EA_GESPERRT;
     if (wecker.bereit()) {
       wecker.stellen(10);
-      r = versuch(0);
+      r = versuch(true);
       wecker.stellen(0);
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      r = versuch(LOCK_NB);
+      r = versuch(false);
     }
     if (r != -EINTR && r != -EWOULDBLOCK) return r;
   }
+}
+
+// A change that waits for its exclusive lock goes next: while it waits it
+// holds a write lock on one byte of the file far past any record (a lock
+// of the open file, which fcntl keeps apart from flock's), and every taker
+// of a lock passes through that byte first, a reader with a read lock. So
+// a reader that comes after a waiting change waits behind it, the readers
+// already in finish, and the change runs; a reader that waits for a change
+// holds the byte meanwhile, so the writer's next change waits behind it.
+constexpr off_t Wartebyte = off_t{1} << 62;
+constexpr int Ohne_Byte = 1;  // no I/O result
+
+// 0, Ohne_Byte where the file system has no such locks or the descriptor
+// may not take this one (a write lock needs write access), -EINTR,
+// -EWOULDBLOCK or an I/O result.
+int Byte_sperren(int fd, short art, bool warten) {
+  struct flock f {};
+  f.l_type = art;
+  f.l_whence = SEEK_SET;
+  f.l_start = Wartebyte;
+  f.l_len = 1;
+  if (::fcntl(fd, warten ? F_OFD_SETLKW : F_OFD_SETLK, &f) == 0) return EA_OK;
+  const int e = errno;
+  if (e == EINVAL || e == ENOLCK || e == EOPNOTSUPP || e == EBADF) return Ohne_Byte;
+  if (e == EINTR) return -EINTR;
+  if (e == EAGAIN || e == EACCES) return -EWOULDBLOCK;
+  return Ergebnis_aus_errno(e, EA_GESPERRT);
+}
+
+// Whether a change waits for the file (holds the byte).
+bool Aenderung_wartet(int fd) {
+  struct flock f {};
+  f.l_type = F_RDLCK;
+  f.l_whence = SEEK_SET;
+  f.l_start = Wartebyte;
+  f.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+}
+
+// flock with a deadline, behind a waiting change; 0 also where the file
+// system has no locks.
+int Flock_bis(int fd, int art, Uhr::time_point frist) {
+  auto versuch = [&](bool warten) -> int {
+    if (::flock(fd, art | (warten ? 0 : LOCK_NB)) == 0) return EA_OK;
+    const int e = errno;
+    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return EA_OK;
+    if (e == EINTR || e == EWOULDBLOCK) return -e;
+    return Ergebnis_aus_errno(e, EA_GESPERRT);
+  };
+  if (art == LOCK_SH) {
+    // A reader that finds the file free and no change waiting is in.
+    int r;
+    while ((r = versuch(false)) == -EINTR) {
+    }
+    if (r != -EWOULDBLOCK) {
+      if (r != EA_OK || !Aenderung_wartet(fd)) return r;
+      ::flock(fd, LOCK_UN);
+    }
+  }
+  const short byte_art = art == LOCK_EX ? F_WRLCK : F_RDLCK;
+  int byte = Warten_bis([&](bool warten) { return Byte_sperren(fd, byte_art, warten); }, frist);
+  if (byte != EA_OK && byte != Ohne_Byte) return byte;
+  const int r = Warten_bis(versuch, frist);
+  if (byte == EA_OK) (void)Byte_sperren(fd, F_UNLCK, false);
+  return r;
 }
 
 bool Kein_Satzspeicher(const struct stat& st) { return !S_ISREG(st.st_mode); }

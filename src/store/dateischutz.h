@@ -22,7 +22,8 @@
 // that nobody holds is a leftover and goes at the next lock of NAME.
 //
 // A lock is waited for at most Sperrfrist_ms; meanwhile the wait hook runs
-// (the windows stay responsive, and the hook can end the wait).
+// (the windows stay responsive, and the hook can end the wait). A change
+// that waits goes next: readers that come after it wait behind it.
 #include <sys/stat.h>
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace orvek::test {
@@ -16,14 +17,19 @@ class Fremde_Sperre {
   // `art`: LOCK_EX or LOCK_SH. Returns once the lock is held.
   explicit Fremde_Sperre(const std::string& pfad, int art = LOCK_EX) {
     int gesperrt[2], ende[2];
-    if (::pipe(gesperrt) != 0 || ::pipe(ende) != 0) {
+    if (::pipe2(gesperrt, O_CLOEXEC) != 0 || ::pipe2(ende, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "pipe";
       return;
     }
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::close(gesperrt[0]);
-      ::close(ende[1]);
+      // Its own two ends only: a copy of another holder's pipe would keep
+      // that holder from seeing its end.
+      const unsigned a = static_cast<unsigned>(std::min(gesperrt[1], ende[0]));
+      const unsigned b = static_cast<unsigned>(std::max(gesperrt[1], ende[0]));
+      ::close_range(3, a - 1, 0);
+      ::close_range(a + 1, b - 1, 0);
+      ::close_range(b + 1, ~0U, 0);
       const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
       char c = 'x';
       if (fd < 0 || ::flock(fd, art) != 0 || ::write(gesperrt[1], &c, 1) != 1) ::_exit(1);

@@ -2,6 +2,7 @@
 // while it plays a dead writer's journal back, and run over and over on a
 // file that another run changes: the kill and the second process are
 // process state, so the real program runs in processes of its own.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,12 +16,15 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gemeinsam/fremde_sperre.h"
 #include "gemeinsam/lauf_prozess.h"
 
 namespace orvek::test {
@@ -48,6 +52,23 @@ bool Geaendert(const struct stat& vorher, const struct stat& jetzt) {
 bool Vorhanden(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Whether the process `pid` waits in the kernel for a flock on the file
+// `inode` (a blocked request, "->" in /proc/locks).
+bool Wartet_auf_flock(pid_t pid, ino_t inode) {
+  std::istringstream zeilen(Dateiinhalt("/proc/locks"));
+  const std::string datei = ":" + std::to_string(inode);
+  for (std::string zeile; std::getline(zeilen, zeile);) {
+    std::istringstream w(zeile);
+    std::string nr, pfeil, art, beratend, zugriff, prozess, ort;
+    w >> nr >> pfeil >> art >> beratend >> zugriff >> prozess >> ort;
+    if (pfeil == "->" && art == "FLOCK" && prozess == std::to_string(pid) &&
+        ort.size() > datei.size() &&
+        ort.compare(ort.size() - datei.size(), datei.size(), datei) == 0)
+      return true;
+  }
+  return false;
 }
 
 // Sets the file's modification time far back, so that the next write shows
@@ -78,6 +99,7 @@ class Hintergrundlauf {
   Hintergrundlauf(const Hintergrundlauf&) = delete;
   Hintergrundlauf& operator=(const Hintergrundlauf&) = delete;
 
+  pid_t pid() const { return kind_; }
   // Whether it has ended, without waiting.
   bool zu_ende() {
     if (!zu_ende_ && (kind_ < 0 || ::waitpid(kind_, &status_, WNOHANG) == kind_)) zu_ende_ = true;
@@ -266,34 +288,37 @@ TEST_F(Abbruchkampagne, AKillDuringThePlaybackLeavesItToTheNextReader) {
 // A reader that waits for a writer gets in as soon as the writer lets go,
 // though the writer takes the lock again right away for its next line: it
 // does not wait out the writer's further changes (nor, after 10 s of them,
-// fail with error 20).
+// fail with error 20). Judged by the lock alone, however long a run takes to
+// start: once a reader is seen blocked on the lock, it reads the file as it
+// stands after the change under way.
 TEST_F(Abbruchkampagne, AWaitingReaderGetsInBetweenTwoChanges) {
   Bytes_schreiben(daten, Datensaetze(Datenzeilen, "Kunde "));
+  const ino_t inode = Zustand(daten).st_ino;
   Schreiber(1010, 2000);
   const fs::path schreiber_protokolle = protokolle / "schreiber";
   fs::create_directory(schreiber_protokolle);
   Hintergrundlauf schreiber(basis, "SCHREIBER.WBP", schreiber_protokolle);
   auto anzahl = [&] { return static_cast<int64_t>(Zustand(daten).st_size / Satzgroesse); };
   schreiber.warten_bis([&] { return anzahl() > Datenzeilen + 2; });
-  // How many inserts each reader saw go by, from its start to its read;
-  // the middle one of seven, so that a reader slowed down by a busy machine
-  // does not count.
+  // For each reader seen waiting: how many inserts went by from then on.
   std::vector<int64_t> vorbei;
-  for (int i = 0; i < 7; ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_FALSE(schreiber.zu_ende());
-    const int64_t vorher = anzahl();
-    const Ende e = Laufen(basis, "LESER.WBP", protokolle);
+  for (int laeufe = 0; vorbei.size() < 7; ++laeufe) {
+    SCOPED_TRACE(laeufe);
+    ASSERT_FALSE(schreiber.zu_ende()) << "after " << laeufe << " reading runs";
+    Hintergrundlauf leser(basis, "LESER.WBP", protokolle);
+    int64_t wartend = -1;
+    while (wartend < 0 && !leser.zu_ende())
+      if (Wartet_auf_flock(leser.pid(), inode)) wartend = anzahl();
+    const Ende e = leser.abwarten();
     ASSERT_EQ(Status(e), 0) << e.aus << e.fehler;
+    if (wartend < 0) continue;  // it got in between two changes at once
     const int64_t gelesen = std::atoll(e.aus.c_str());
-    EXPECT_GE(gelesen, vorher);
-    vorbei.push_back(gelesen - vorher);
+    EXPECT_LE(gelesen, wartend + 1);
+    vorbei.push_back(gelesen - wartend);
   }
-  std::sort(vorbei.begin(), vorbei.end());
-  std::cout << "[ waiting  ] inserts gone by while a reader waited:";
+  std::cout << "[ waiting  ] inserts gone by once a reader waited:";
   for (const int64_t v : vorbei) std::cout << " " << v;
   std::cout << std::endl;
-  EXPECT_LE(vorbei[3], 3);
 }
 
 // Readers at once, so that runs begin at many moments of the inserts.
@@ -466,6 +491,170 @@ TEST_F(Leser_waehrend_Einfuegungen, UnderOneReadLockTheFileStandsBetweenTwoInser
   std::cout << "[ lock     ] the reader found " << std::atoi(text.c_str()) << " of the "
             << Einfuegungen << " states after an insert" << std::endl;
   EXPECT_TRUE(Dateiinhalt(daten) == Nach(Einfuegungen));
+}
+
+// ------------------------------------------------ the lock's deadline
+
+// The preloaded library holds a thread that arms a timer for 20 ms, past
+// the timer's first signals, however often they interrupt its sleep.
+void Spaeten_Wecker_pruefen() {
+  void* bibliothek = ::dlopen(SPAETER_WECKER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(bibliothek, nullptr) << ::dlerror();
+  using Stellen = int (*)(timer_t, int, const itimerspec*, itimerspec*);
+  auto stellen = reinterpret_cast<Stellen>(::dlsym(bibliothek, "timer_settime"));
+  ASSERT_NE(stellen, nullptr);
+  const int signal = SIGRTMIN + 4;
+  struct sigaction still {};
+  struct sigaction vorher {};
+  still.sa_handler = [](int) {};
+  sigemptyset(&still.sa_mask);
+  ASSERT_EQ(::sigaction(signal, &still, &vorher), 0);
+  sigevent ereignis{};
+  ereignis.sigev_notify = SIGEV_THREAD_ID;
+  ereignis.sigev_signo = signal;
+  ereignis._sigev_un._tid = ::gettid();
+  timer_t zeitgeber{};
+  ASSERT_EQ(::timer_create(CLOCK_MONOTONIC, &ereignis, &zeitgeber), 0);
+  const itimerspec alle_2_ms{{0, 2000000}, {0, 2000000}}, aus{};
+  const auto anfang = Uhr::now();
+  EXPECT_EQ(stellen(zeitgeber, 0, &alle_2_ms, nullptr), 0);
+  EXPECT_GE(Uhr::now() - anfang, std::chrono::milliseconds(20));
+  EXPECT_EQ(stellen(zeitgeber, 0, &aus, nullptr), 0);
+  ::timer_delete(zeitgeber);
+  ::sigaction(signal, &vorher, nullptr);
+  ::dlclose(bibliothek);
+}
+
+// A waiting thread that reaches the blocking call for a lock only after
+// the wait's timer has fired (preempted or stopped in between; here the
+// preloaded library holds it after each arming) still keeps the deadline:
+// while another process holds the lock far longer, the loader of a run and
+// a W line fail after the lock's 10 s, without waiting for the holder.
+TEST_F(Abbruchkampagne, ALateWaiterKeepsTheDeadline) {
+  ASSERT_NO_FATAL_FAILURE(Spaeten_Wecker_pruefen());
+  Bytes_schreiben(daten, Datensaetze(100, "Kunde "));
+  const std::string alt = Dateiinhalt(daten);
+  Schreiber(1010);
+  Wissensbasis(basis / "GESPERRT.WBP", {"J +X . 1"});
+  const Laufart spaet{.umgebung = {std::string("LD_PRELOAD=") + SPAETER_WECKER}};
+  struct Fall {
+    const char* wissensbasis;
+    fs::path gesperrt;
+    int status;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"GESPERRT.WBP", basis / "GESPERRT.WBP", 1, "E/A-Fehler 33"},
+      {"SCHREIBER.WBP", daten, 3, "Zugriff auf Wissensbasis"},
+  };
+  constexpr auto Haltedauer = std::chrono::seconds(25);
+  std::vector<std::unique_ptr<Fremde_Sperre>> halter;
+  std::vector<pid_t> laeufe;
+  std::vector<fs::path> ordner;
+  for (const Fall& f : faelle) {
+    halter.push_back(std::make_unique<Fremde_Sperre>(f.gesperrt.string()));
+    ordner.push_back(protokolle / f.wissensbasis);
+    fs::create_directory(ordner.back());
+    laeufe.push_back(Lauf_starten(basis, f.wissensbasis, ordner.back(), spaet));
+  }
+  // The runs end on their own, or the holders let go after Haltedauer.
+  const auto anfang = Uhr::now();
+  std::vector<int> status(laeufe.size(), -1);
+  std::vector<std::chrono::milliseconds> dauer(laeufe.size());
+  for (size_t offen = laeufe.size(); offen > 0 && Uhr::now() - anfang < Haltedauer;) {
+    for (size_t i = 0; i < laeufe.size(); ++i) {
+      if (status[i] != -1 || ::waitpid(laeufe[i], &status[i], WNOHANG) != laeufe[i]) continue;
+      dauer[i] = std::chrono::duration_cast<std::chrono::milliseconds>(Uhr::now() - anfang);
+      --offen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  halter.clear();
+  for (size_t i = 0; i < laeufe.size(); ++i) {
+    const Fall& f = faelle[i];
+    SCOPED_TRACE(f.wissensbasis);
+    const bool vorher_zu_ende = status[i] != -1;
+    Ende e{status[i], Dateiinhalt(ordner[i] / "aus"), Dateiinhalt(ordner[i] / "fehler")};
+    if (!vorher_zu_ende) e = Abwarten(laeufe[i], ordner[i]);
+    EXPECT_TRUE(vorher_zu_ende) << "still waiting when the holder let go after "
+                                << Haltedauer.count() << " s";
+    EXPECT_EQ(Status(e), f.status) << e.aus << e.fehler;
+    EXPECT_NE(e.fehler.find(f.meldung), std::string::npos) << e.fehler;
+    if (vorher_zu_ende)
+      std::cout << "[ deadline ] " << f.wissensbasis << " ended after " << dauer[i].count() << " ms"
+                << std::endl;
+  }
+  EXPECT_TRUE(Dateiinhalt(daten) == alt);
+}
+
+// ------------------------------------------------ a waiting change goes next
+
+// Three runs count the records of the file over and over, their reads
+// overlapping, so that some reader holds the file at nearly every moment,
+// while another run inserts lines. Each insert waits only for the readers
+// already in, goes before those that come after it, and succeeds; every
+// count finds every record.
+TEST_F(Abbruchkampagne, AWaitingChangeGoesBeforeTheReadersThatComeAfterIt) {
+  Bytes_schreiben(daten, Datensaetze(Datenzeilen, "Kunde "));
+  // Five counts, each its own W line under its own lock; the goal only when
+  // every count found every record.
+  constexpr int Zaehlungen = 5;
+  const std::string alle = "U [+WB_SUCH] (99) = (" + std::to_string(Datenzeilen) + ")";
+  std::vector<std::string> q = {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp"};
+  for (int i = 1; i <= Zaehlungen; ++i) {
+    q.push_back("R Z" + std::to_string(i) + " . ja");
+    q.push_back(i == 1 ? "U START (99) . ja" : "U Z" + std::to_string(i - 1) + " (99) . ja");
+    if (i > 1) q.push_back(alle);
+  }
+  q.insert(q.end(), {"R ZIEL . ganz", "U Z" + std::to_string(Zaehlungen) + " (99) . ja", alle});
+  q.insert(q.end(), {"B Z1 . ja", "= (V)", "J [+WBNR] . (1)", "J ++WB_LESEN . Kunde", "= (\xAB)",
+                     "W DATEI (2040) (1)"});
+  for (int i = 2; i <= Zaehlungen; ++i)
+    q.insert(q.end(), {"\xAB Z" + std::to_string(i) + " . ja", "W DATEI (2040) (1)"});
+  q.push_back("K ende");
+  Quelle_schreiben((basis / "ZAEHLER.WBP").string(), q);
+  constexpr int Einfuegungen = 10;
+  Schreiber(1010, Einfuegungen);
+  const std::string alt = Dateiinhalt(daten);
+
+  struct Bilanz {
+    int laeufe = 0, fehlerhaft = 0;
+    std::string erster_fehler;
+  };
+  std::vector<Bilanz> bilanz(3);
+  std::atomic<int> begonnen{0};
+  std::atomic<bool> fertig{false};
+  std::vector<std::thread> leser;
+  for (size_t i = 0; i < bilanz.size(); ++i) {
+    const fs::path ordner = protokolle / ("leser" + std::to_string(i));
+    fs::create_directory(ordner);
+    leser.emplace_back([&, ordner, i] {
+      Bilanz& b = bilanz[i];
+      do {
+        const pid_t lauf = Lauf_starten(basis, "ZAEHLER.WBP", ordner);
+        if (b.laeufe++ == 0) ++begonnen;
+        const Ende e = Abwarten(lauf, ordner);
+        if ((e.aus != "ganz 99\n" || !e.fehler.empty() || Status(e) != 0) && b.fehlerhaft++ == 0)
+          b.erster_fehler = e.aus + e.fehler;
+      } while (!fertig);
+    });
+  }
+  while (begonnen < static_cast<int>(leser.size())) std::this_thread::yield();
+  const fs::path schreiber_protokolle = protokolle / "schreiber";
+  fs::create_directory(schreiber_protokolle);
+  const Ende s = Laufen(basis, "SCHREIBER.WBP", schreiber_protokolle);
+  fertig = true;
+  for (std::thread& t : leser) t.join();
+  EXPECT_EQ(s.aus, "fertig 99\n") << s.fehler;
+  EXPECT_EQ(s.fehler, "");
+  EXPECT_EQ(Status(s), 0);
+  EXPECT_TRUE(Dateiinhalt(daten) ==
+              Saetze_als_Bytes(std::vector<std::string>(Einfuegungen, Auffuellen("K", 82))) + alt);
+  for (const Bilanz& b : bilanz)
+    EXPECT_EQ(b.fehlerhaft, 0) << "of " << b.laeufe << " runs; one printed:\n" << b.erster_fehler;
+  std::cout << "[ pending  ] " << Einfuegungen << " inserts beside reading runs:";
+  for (const Bilanz& b : bilanz) std::cout << " " << b.laeufe;
+  std::cout << std::endl;
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/fremde_sperre.h"
@@ -346,6 +348,39 @@ TEST_F(Dateischutz_Test, Auf_eine_Sperre_wird_begrenzt_gewartet) {
   Sperrfrist_ms = 0;
   EXPECT_EQ(d.anzahl(n), 0);
   EXPECT_EQ(d.aenderung_beginnen(), EA_GESPERRT);
+}
+
+// A change that waits for its lock goes next: a reader that comes after it
+// waits behind it, at most Sperrfrist_ms, though it could share the file
+// with the reader already in (also on a descriptor opened for reading
+// only); once that reader lets go the change runs, and then the next reader.
+TEST_F(Dateischutz_Test, Eine_wartende_Aenderung_geht_vor) {
+  auto drin = std::make_unique<test::Fremde_Sperre>(datei.string(), LOCK_SH);
+  std::atomic<bool> wartet{false};
+  Sperrwarten_setzen([&] {
+    wartet = true;
+    return true;
+  });
+  int aenderung = -1;
+  std::thread schreiber([&] {
+    Satzdatei d;
+    if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) == 0)
+      aenderung = Saetze_aendern(d, {{0, 0, {"neu"}}});
+  });
+  while (!wartet) std::this_thread::yield();
+  // The writer took its deadline before it began to wait.
+  Sperrfrist_ms = 200;
+  Satzdatei leser;
+  ASSERT_EQ(leser.oeffnen(datei.string(), Satzdatei::Modus::Lesen), 0);
+  int64_t n = 0;
+  EXPECT_EQ(leser.anzahl(n), EA_GESPERRT);
+  EXPECT_EQ(aenderung, -1);
+  drin->freigeben();
+  schreiber.join();
+  EXPECT_EQ(aenderung, 0);
+  EXPECT_EQ(leser.anzahl(n), 0);
+  EXPECT_EQ(n, 1001);
+  EXPECT_EQ(leser.lesen_pruefen(0), "neu");
 }
 
 // Locks nest; a held read lock is not raised to a write lock.
