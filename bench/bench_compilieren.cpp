@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gemeinsam/stille_ansicht.h"
 #include "platform/skript/skript.h"
 #include "shell/hauptfenster.h"
 #include "store/globale.h"
@@ -18,16 +19,6 @@ using namespace orvek;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Ansicht : Hauptansicht {
-  void Befehle_setzen(const Befehlszustand&) override {}
-  void Titel_setzen(const std::string&) override {}
-  void Verbergen() override {}
-  void Zeigen() override {}
-  void Lauf_zeigen() override {}
-  void Info_zeigen() override {}
-  void Schliessen() override {}
-};
 
 void BM_Compilieren_500001_Zeilen(benchmark::State& state) {
   const fs::path ordner =
@@ -47,7 +38,7 @@ void BM_Compilieren_500001_Zeilen(benchmark::State& state) {
   Modulart = 1;
   skript::Skriptplattform sp;
   sp.standardantwort_ja_nein = plattform::ID_YES;
-  Ansicht ansicht;
+  test::Stille_Ansicht ansicht;
   Hauptfenster fenster(ansicht, (ordner / "orvekpro").string());
   sp.dateiantworten = {quelle};
   fenster.OeffnenClick();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,34 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// Times `gemessen` against `vergleich` in pairs whose order alternates, so
+// that the drift of a shared machine enters both sides; with
+// `vergleich_zuerst` the first pair begins with `vergleich`. Each
+// iteration's time is that of `gemessen`. The counters: the medians of
+// both sides' times (NAME_ms) and of the per-pair ratios (NAME_je_GEGEN).
+void Im_Wechsel_messen(benchmark::State& state, const std::string& name,
+                       const std::function<double()>& gemessen, const std::string& gegen,
+                       const std::function<double()>& vergleich, bool vergleich_zuerst) {
+  std::vector<double> zeiten, vergleichszeiten, verhaeltnis;
+  for (auto _ : state) {
+    double t, v;
+    if ((zeiten.size() % 2 == 0) == vergleich_zuerst) {
+      v = vergleich();
+      t = gemessen();
+    } else {
+      t = gemessen();
+      v = vergleich();
+    }
+    state.SetIterationTime(t);
+    zeiten.push_back(t);
+    vergleichszeiten.push_back(v);
+    verhaeltnis.push_back(t / v);
+  }
+  state.counters[name + "_ms"] = Median(zeiten) * 1e3;
+  state.counters[gegen + "_ms"] = Median(vergleichszeiten) * 1e3;
+  state.counters[name + "_je_" + gegen] = Median(verhaeltnis);
+}
+
 // The append to a file of 100,000 records against the append to one of
 // 1,000, in pairs whose order alternates, so that the drift of a shared
 // machine enters both sides: "Gross_je_Klein" is the median of the per-pair
@@ -238,25 +267,10 @@ void BM_Anhaengen_gross_gegen_klein(benchmark::State& state) {
     if (!Zeile_herausnehmen(name, n, n - 1, "K neu")) state.SkipWithError("the new line went wrong");
     return t;
   };
-  std::vector<double> klein, gross, verhaeltnis;
-  for (auto _ : state) {
-    double k, g;
-    if (klein.size() % 2) {
-      g = anhaengen("GROSS.WBP", "gross.wbp", Gross);
-      k = anhaengen("KLEIN.WBP", "klein.wbp", Klein);
-    } else {
-      k = anhaengen("KLEIN.WBP", "klein.wbp", Klein);
-      g = anhaengen("GROSS.WBP", "gross.wbp", Gross);
-    }
-    state.SetIterationTime(g);
-    klein.push_back(k);
-    gross.push_back(g);
-    verhaeltnis.push_back(g / k);
-  }
+  Im_Wechsel_messen(
+      state, "Gross", [&] { return anhaengen("GROSS.WBP", "gross.wbp", Gross); }, "Klein",
+      [&] { return anhaengen("KLEIN.WBP", "klein.wbp", Klein); }, true);
   if (!p.Fehlerfrei()) state.SkipWithError("the command reported an error");
-  state.counters["Klein_ms"] = Median(klein) * 1e3;
-  state.counters["Gross_ms"] = Median(gross) * 1e3;
-  state.counters["Gross_je_Klein"] = Median(verhaeltnis);
 }
 BENCHMARK(BM_Anhaengen_gross_gegen_klein)
     ->UseManualTime()
@@ -278,29 +292,13 @@ void BM_Ersetzen_vorn_gegen_hinten(benchmark::State& state) {
     p.Schreiben();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
   };
-  std::vector<double> vorn, hinten, verhaeltnis;
-  for (auto _ : state) {
-    double v, h;
-    if (vorn.size() % 2) {
-      h = ersetzen(N);
-      v = ersetzen(1);
-    } else {
-      v = ersetzen(1);
-      h = ersetzen(N);
-    }
-    state.SetIterationTime(v);
-    vorn.push_back(v);
-    hinten.push_back(h);
-    verhaeltnis.push_back(v / h);
-  }
+  Im_Wechsel_messen(
+      state, "Vorn", [&] { return ersetzen(1); }, "Hinten", [&] { return ersetzen(N); }, false);
   Satzdatei d;
   if (!p.Fehlerfrei() || d.oeffnen((Ordner() / "ZEILE.WBP").string(), Satzdatei::Modus::Lesen) ||
       d.anzahl_pruefen() != N || Rechts_kuerzen(d.lesen_pruefen(0)) != "K neu" ||
       Rechts_kuerzen(d.lesen_pruefen(N - 1)) != "K neu")
     state.SkipWithError("the replace went wrong");
-  state.counters["Vorn_ms"] = Median(vorn) * 1e3;
-  state.counters["Hinten_ms"] = Median(hinten) * 1e3;
-  state.counters["Vorn_je_Hinten"] = Median(verhaeltnis);
 }
 BENCHMARK(BM_Ersetzen_vorn_gegen_hinten)
     ->UseManualTime()

@@ -71,15 +71,7 @@ int Ersatzdatei::beginnen(const std::string& ziel) {
   if (st.st_nlink == 1 && !Hat_Attribute(alt_.fd()) &&
       Ersatzrest_entfernen(ziel_) != EA_ZUGRIFF_VERWEIGERT && anlegen(&st, true) == EA_OK)
     return EA_OK;
-  // In place, with the whole old content in the journal.
-  int r = alt_.aenderung_beginnen();
-  if (r == EA_OK) {
-    an_ort_ = true;
-    pos_ = 0;
-    r = alt_.vormerken(0, static_cast<uint64_t>(st.st_size));
-  }
-  if (r != EA_OK) verwerfen();
-  return r;
+  return An_ort_beginnen();
 }
 
 int Ersatzdatei::neu_beginnen(const std::string& ziel, const struct stat* vorbild) {
@@ -107,9 +99,16 @@ int Ersatzdatei::Neu_an_ort(const struct stat* vorbild) {
     (void)::fchown(fd, vorbild->st_uid, vorbild->st_gid);
     (void)::fchmod(fd, vorbild->st_mode & 07777);
   }
+  return An_ort_beginnen();
+}
+
+// The write goes into alt_ in place, with its whole old content, as it is
+// under the change's lock, in the journal; where that fails nothing stays
+// begun.
+int Ersatzdatei::An_ort_beginnen() {
   struct stat st {};
   int r = alt_.aenderung_beginnen();
-  if (r == EA_OK && ::fstat(fd, &st) != 0) r = Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  if (r == EA_OK && ::fstat(alt_.fd(), &st) != 0) r = Ergebnis_aus_errno(errno, EA_LESEFEHLER);
   if (r == EA_OK) {
     an_ort_ = true;
     pos_ = 0;

@@ -72,6 +72,7 @@ class Ersatzdatei {
  private:
   int anlegen(const struct stat* vorbild, bool muss_tragen);
   int Neu_an_ort(const struct stat* vorbild);
+  int An_ort_beginnen();
   int An_ort_uebernehmen();
   int benennen();
   void Neue_verwerfen();

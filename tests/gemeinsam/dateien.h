@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,23 @@ inline std::set<std::string> Eintragsnamen(const std::filesystem::path& ordner) 
   for (const auto& e : std::filesystem::directory_iterator(ordner))
     n.insert(e.path().filename().string());
   return n;
+}
+
+// Every entry of a folder and of the folders below it, by its path inside
+// the folder: a file with its bytes, a link with its target, anything else
+// by its kind.
+inline std::map<std::string, std::string> Eintraege_mit_Inhalt(
+    const std::filesystem::path& ordner) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::recursive_directory_iterator(ordner)) {
+    std::string& w = m[e.path().lexically_relative(ordner).string()];
+    const fs::file_status s = e.symlink_status();
+    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
+    else if (fs::is_regular_file(s)) w = Dateiinhalt(e.path());
+    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
+  }
+  return m;
 }
 
 // How many entries a folder has.

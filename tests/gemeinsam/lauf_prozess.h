@@ -183,6 +183,23 @@ inline void Aufgabenwissensbasis(const std::filesystem::path& pfad,
   Quelle_schreiben(pfad.string(), q);
 }
 
+// A knowledge base that reads the record count of daten.wbp into [+WBNR]
+// and shows it as its goal: the run prints "N 99".
+inline void Zaehlende_wissensbasis(const std::filesystem::path& pfad) {
+  Quelle_schreiben(pfad.string(),
+                   {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
+                    "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
+                    "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
+                    "V A . ja", "J [+WBNR] . (1)",  //
+                    "\xAB B . ja", "W DATEI (2010) (1)",  //
+                    "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+}
+
+// What that run prints for a file of these bytes.
+inline std::string Anzahl_ausgabe(const std::string& bytes) {
+  return std::to_string(bytes.size() / Satzgroesse) + " 99\n";
+}
+
 // The J lines as the V task of that rule.
 inline void Wissensbasis(const std::filesystem::path& pfad, const std::vector<std::string>& j) {
   std::vector<std::string> aufgabe = {"V A . ja"};

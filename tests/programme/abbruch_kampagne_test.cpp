@@ -144,14 +144,7 @@ class Abbruchkampagne : public Prozess_Test {
     Prozess_Test::SetUp();
     daten = basis / "DATEN.WBP";
     journal = basis / ".DATEN.WBP-journal";
-    // Reads the count of daten.wbp into [+WBNR] and shows it as the goal.
-    Quelle_schreiben((basis / "LESER.WBP").string(),
-                     {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
-                      "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
-                      "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
-                      "V A . ja", "J [+WBNR] . (1)",  //
-                      "\xAB B . ja", "W DATEI (2010) (1)",  //
-                      "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+    Zaehlende_wissensbasis(basis / "LESER.WBP");
   }
 
   // The changing run: `anzahl` W lines of `code` in one "»" block on
@@ -161,11 +154,6 @@ class Abbruchkampagne : public Prozess_Test {
     const std::string w = aufgabe.back();
     aufgabe.insert(aufgabe.end(), static_cast<size_t>(anzahl - 1), w);
     Aufgabenwissensbasis(basis / "SCHREIBER.WBP", aufgabe);
-  }
-
-  // What the reading run prints for a file of these bytes.
-  static std::string Anzahl_ausgabe(const std::string& bytes) {
-    return std::to_string(bytes.size() / Satzgroesse) + " 99\n";
   }
 
   const std::set<std::string> eintraege = {"DATEN.WBP", "LESER.WBP", "SCHREIBER.WBP"};

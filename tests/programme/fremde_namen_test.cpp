@@ -11,32 +11,16 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "gemeinsam/fremde_namen.h"
 #include "gemeinsam/lauf_prozess.h"
 
 namespace orvek::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr unsigned Sie = 1111, Er = 2222;
-
-// Every entry of a folder by name: a file with its bytes, anything else by
-// its kind, a link with its target.
-std::map<std::string, std::string> Eintraege_mit_Inhalt(const fs::path& ordner) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::directory_iterator(ordner)) {
-    std::string& w = m[e.path().filename().string()];
-    const fs::file_status s = e.symlink_status();
-    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
-    else if (fs::is_regular_file(s)) w = Dateiinhalt(e.path());
-    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
-  }
-  return m;
-}
 
 // A W line of the block `block` with code `code` on the file named `name`
 // (record 1; ++WB_SCHREIBEN "K von A").
@@ -60,26 +44,9 @@ class Fremde_Namen : public Prozess_Test {
     fs::permissions(basis, fs::perms(0755));
     heim = basis / "heim";
     geteilt = basis / "geteilt";
-    fs::create_directory(heim);
-    fs::create_directory(geteilt);
-    ASSERT_EQ(::chown(heim.c_str(), Sie, Sie), 0);
-    fs::permissions(heim, fs::perms(0700));
-    fs::permissions(geteilt, fs::perms(01777));
+    Heim_und_Ablage_anlegen(heim, geteilt);
   }
 
-  // A file of `besitzer` with these bytes.
-  static void Datei(const fs::path& p, const std::string& bytes, unsigned besitzer = Sie,
-                    fs::perms modus = fs::perms(0644)) {
-    Bytes_schreiben(p, bytes);
-    ASSERT_EQ(::chown(p.c_str(), besitzer, besitzer), 0);
-    fs::permissions(p, modus);
-  }
-  // A link `name` -> `ziel` that `besitzer` made.
-  static void Verweis(const fs::path& name, const fs::path& ziel, unsigned besitzer = Er) {
-    fs::remove(name);
-    fs::create_symlink(ziel, name);
-    ASSERT_EQ(::lchown(name.c_str(), besitzer, besitzer), 0);
-  }
   // Her knowledge base in the shared folder.
   void Ihre_Wissensbasis(const std::string& name, const std::vector<std::string>& aufgabe,
                          const std::vector<std::string>& bedingungen = {}) {
@@ -102,10 +69,10 @@ class Fremde_Namen : public Prozess_Test {
 // .profile and then to a knowledge base of hers. Each command fails as it
 // fails for a file it cannot write, and her home stays as it was.
 TEST_F(Fremde_Namen, AStrangersLinkLeadsNoWriteIntoHerFiles) {
-  Datei(heim / ".bashrc", "bashrc von A\n");
-  Datei(heim / ".profile", "profile von A\n");
-  Datei(heim / "geheim.WBP", Datensaetze(2, "geheim "));
-  Datei(geteilt / "quelle.txt", "kopiert\n");
+  Ihre_Datei(heim / ".bashrc", "bashrc von A\n");
+  Ihre_Datei(heim / ".profile", "profile von A\n");
+  Ihre_Datei(heim / "geheim.WBP", Datensaetze(2, "geheim "));
+  Ihre_Datei(geteilt / "quelle.txt", "kopiert\n");
   struct Fall {
     const char* name;
     std::function<void()> pflanzen;
@@ -114,25 +81,25 @@ TEST_F(Fremde_Namen, AStrangersLinkLeadsNoWriteIntoHerFiles) {
     const char* meldung;  // in the run's messages
   } faelle[] = {
       {"J 1 onto a dangling link in capitals",
-       [&] { Verweis(geteilt / "BERICHT.TXT", heim / ".neu_von_B"); },
+       [&] { Verweis_anlegen(geteilt / "BERICHT.TXT", heim / ".neu_von_B"); },
        {"V A . ja", "J ++DATEI . bericht.txt", "J ++TEXT . Bericht$von$A", "J ++DATEI 1 ++TEXT"},
        {},
        "fertig 99\n",
        "Textdatei konnte nicht gespeichert werden !"},
       {"J O onto a link to .bashrc",
-       [&] { Verweis(geteilt / "kopie.txt", heim / ".bashrc"); },
+       [&] { Verweis_anlegen(geteilt / "kopie.txt", heim / ".bashrc"); },
        {"V A . ja", "J ++Q . quelle.txt", "J ++Z . kopie.txt", "J ++Q O ++Z"},
        {"U [+DATEIFEHLER] (99) = (1)"},
        "fertig 99\n",
        ""},
       {"W 1000 onto a link to .profile",
-       [&] { Verweis(geteilt / "liste.WBP", heim / ".profile"); },
+       [&] { Verweis_anlegen(geteilt / "liste.WBP", heim / ".profile"); },
        W_auf("liste.wbp", "= (\xBB)", 1000),
        {},
        "",
        "Zugriff auf Wissensbasis"},
       {"W 1025 onto a link to a knowledge base of hers",
-       [&] { Verweis(geteilt / "liste.WBP", heim / "geheim.WBP"); },
+       [&] { Verweis_anlegen(geteilt / "liste.WBP", heim / "geheim.WBP"); },
        W_auf("liste.wbp", "= (\xBB)", 1025),
        {},
        "",
@@ -160,12 +127,12 @@ TEST_F(Fremde_Namen, AStrangersLinkLeadsNoWriteIntoHerFiles) {
 // Her own links (and those of the folder's owner, root) lead her writes on
 // into her home, as they always did.
 TEST_F(Fremde_Namen, HerOwnLinksStillLeadHerWrites) {
-  Datei(heim / "kopie.txt", "alt\n");
-  Datei(heim / "eigene.WBP", Datensaetze(1, "eigene "));
-  Datei(geteilt / "quelle.txt", "kopiert\n");
-  Verweis(geteilt / "bericht.txt", heim / "bericht.txt", Sie);
-  Verweis(geteilt / "kopie.txt", heim / "kopie.txt", 0);
-  Verweis(geteilt / "eigene.WBP", heim / "eigene.WBP", Sie);
+  Ihre_Datei(heim / "kopie.txt", "alt\n");
+  Ihre_Datei(heim / "eigene.WBP", Datensaetze(1, "eigene "));
+  Ihre_Datei(geteilt / "quelle.txt", "kopiert\n");
+  Verweis_anlegen(geteilt / "bericht.txt", heim / "bericht.txt", Sie);
+  Verweis_anlegen(geteilt / "kopie.txt", heim / "kopie.txt", 0);
+  Verweis_anlegen(geteilt / "eigene.WBP", heim / "eigene.WBP", Sie);
   Ihre_Wissensbasis("EIGENE.WBP",
                     {"B A . ja", "= (H)", "M [+WBNR] = ( (1) + (0) )", "= (V)",
                      "J ++DATEI . bericht.txt", "J ++TEXT . Bericht$von$A",

@@ -103,13 +103,7 @@ class Fremdes_Journal : public Prozess_Test {
   fs::path Sticky_Ordner(const std::string& name, mode_t modus) {
     const fs::path ordner = basis / name;
     fs::create_directory(ordner);
-    Quelle_schreiben((ordner / "LESER.WBP").string(),
-                     {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
-                      "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
-                      "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
-                      "V A . ja", "J [+WBNR] . (1)",  //
-                      "\xAB B . ja", "W DATEI (2010) (1)",  //
-                      "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+    Zaehlende_wissensbasis(ordner / "LESER.WBP");
     Aufgabenwissensbasis(ordner / "ANHAENGEN.WBP", W_Aufgabe("= (\xBB)", 1025, "K$angehaengt"));
     const fs::path datei = ordner / "daten.WBP";
     Bytes_schreiben(datei, Datensaetze(Datenzeilen, "Kunde "));
@@ -129,10 +123,6 @@ class Fremdes_Journal : public Prozess_Test {
                             protokolle, Frist);
     EXPECT_LT(Uhr::now() - anfang, std::chrono::seconds(10)) << "longer than the lock's time";
     return e;
-  }
-
-  static std::string Anzahl(const std::string& bytes) {
-    return std::to_string(bytes.size() / Satzgroesse) + " 99\n";
   }
 };
 
@@ -288,7 +278,7 @@ TEST_F(Fremdes_Journal, OnlyAJournalOfTheFilesWritersIsPlayedBack) {
         EXPECT_TRUE(Inhalt(datei) == alt);
       } else {
         const Ende e = Als(wer, ordner, "LESER.WBP");
-        EXPECT_EQ(e.aus, Anzahl(erwartet)) << e.fehler;
+        EXPECT_EQ(e.aus, Anzahl_ausgabe(erwartet)) << e.fehler;
         EXPECT_EQ(e.fehler, "");
         EXPECT_TRUE(Inhalt(datei) == erwartet);
       }
@@ -340,7 +330,7 @@ TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
     ASSERT_EQ(::chmod(ordner.c_str(), f.ordner_modus), 0);
 
     const Ende l = Als(Besitzer, ordner, "LESER.WBP");
-    EXPECT_EQ(l.aus, Anzahl(alt)) << l.fehler;
+    EXPECT_EQ(l.aus, Anzahl_ausgabe(alt)) << l.fehler;
     EXPECT_EQ(l.fehler, "");
     EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == alt);
     const Ende w = Als(Besitzer, ordner, "LAUF.WBP");
@@ -356,7 +346,7 @@ TEST_F(Fremdes_Journal, AJournalThatCannotBeRemovedIsEndedOnce) {
     EXPECT_EQ(b.aus, "fertig 99\n") << b.fehler;
     EXPECT_TRUE(Inhalt(ordner / "daten.WBP") == alt + angehaengt + angehaengt);
     EXPECT_EQ(Als(Besitzer, ordner, "LESER.WBP").aus,
-              Anzahl(Dateiinhalt(ordner / "daten.WBP")));
+              Anzahl_ausgabe(Dateiinhalt(ordner / "daten.WBP")));
   }
 }
 
@@ -378,7 +368,7 @@ TEST_F(Fremdes_Journal, WhatLiesBesideAnotherNameIsJudgedTheSame) {
                     journal ? Hinterlassen(zweit, gespielt, {{84, 168}}, alt) : std::string());
     Besitz_geben(Journal_von(zweit), Mitglied, 0664);
     const Ende e = Als(Besitzer, ordner, "LESER.WBP");
-    EXPECT_EQ(e.aus, Anzahl(alt)) << e.fehler;
+    EXPECT_EQ(e.aus, Anzahl_ausgabe(alt)) << e.fehler;
     EXPECT_EQ(e.fehler, "");
     EXPECT_TRUE(Inhalt(datei) == (journal ? gespielt : alt));
     EXPECT_EQ(fs::file_size(Journal_von(zweit)), 0u);
@@ -410,7 +400,7 @@ TEST_F(Fremdes_Journal, AJournalOfSomeoneWhoMayNotWriteTheFileIsNotPlayedBack) {
       // A member of the file's group, which may not write it.
       Besitz_geben(journal, Mitglied, 0644);
       const Ende e = Als(wer, ordner, "LESER.WBP");
-      EXPECT_EQ(e.aus, Anzahl(alt)) << e.fehler;
+      EXPECT_EQ(e.aus, Anzahl_ausgabe(alt)) << e.fehler;
       EXPECT_EQ(e.fehler, "");
       EXPECT_TRUE(Inhalt(datei) == alt);
     }
@@ -444,13 +434,7 @@ TEST_F(Fremdes_Journal, AJournalIsNeverPlayedOntoAnotherFileUnderItsName) {
     SCOPED_TRACE(f.name);
     const fs::path ordner = basis / ("fall" + std::to_string(++nr));
     fs::create_directory(ordner);
-    Quelle_schreiben((ordner / "LESER.WBP").string(),
-                     {"Z ZIEL", "F START (99) . ja", "F DATEI (99) . daten.wbp",  //
-                      "R A . ja", "U START (99) . ja", "R B . ja", "U A (99) . ja",
-                      "R C . ja", "U B (99) . ja", "R ZIEL = +ANZAHL", "U C (99) . ja",
-                      "V A . ja", "J [+WBNR] . (1)",  //
-                      "\xAB B . ja", "W DATEI (2010) (1)",  //
-                      "V C . ja", "J +ANZAHL = [+WBNR]", "K ende"});
+    Zaehlende_wissensbasis(ordner / "LESER.WBP");
     Bytes_schreiben(ordner / "daten.WBP", Datensaetze(1000, "Alt "));
     Halb_geloescht(ordner / "daten.WBP", 0, 0644);
     const std::string andere = Datensaetze(5, "Sicherung ");

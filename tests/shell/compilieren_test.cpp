@@ -17,6 +17,7 @@
 #include "gemeinsam/dateien.h"
 #include "gemeinsam/dateigrenze.h"
 #include "gemeinsam/programmtest.h"
+#include "gemeinsam/stille_ansicht.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/tform5.h"
 #include "platform/skript/skript.h"
@@ -40,16 +41,9 @@ const std::string Unterbrochen =
     "Die Compilierung Ihrer Wissens-\r\n     basis wurde unterbrochen.";
 const std::string Misslungen = "Wissensbasis konnte nicht angelegt werden !";
 
-struct Ansicht : Hauptansicht {
+struct Ansicht : test::Stille_Ansicht {
   skript::Skriptplattform* sp = nullptr;
   std::vector<std::string> log;
-  void Befehle_setzen(const Befehlszustand&) override {}
-  void Titel_setzen(const std::string&) override {}
-  void Verbergen() override {}
-  void Zeigen() override {}
-  void Lauf_zeigen() override {}
-  void Info_zeigen() override {}
-  void Schliessen() override {}
   // Each showing and closing with the number of boxes shown before it.
   void Fortschritt_zeigen() override {
     log.push_back("zeigen nach " + std::to_string(sp->meldungen.size()));

@@ -15,13 +15,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gemeinsam/fremde_namen.h"
 #include "gemeinsam/lauf_prozess.h"
 #include "gemeinsam/programmtest.h"
+#include "gemeinsam/stille_ansicht.h"
 #include "gemeinsam/wissensbasisdatei.h"
 #include "interpreter/tform5.h"
 #include "platform/pfade.h"
@@ -40,17 +41,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t Sie = 1111, Er = 2222;
-
-struct Ansicht : Hauptansicht {
-  void Befehle_setzen(const Befehlszustand&) override {}
-  void Titel_setzen(const std::string&) override {}
-  void Verbergen() override {}
-  void Zeigen() override {}
-  void Lauf_zeigen() override {}
-  void Info_zeigen() override {}
-  void Schliessen() override {}
-};
+using test::Eintraege_mit_Inhalt;
+using test::Er;
+using test::Ihre_Datei;
+using test::Sie;
+using test::Verweis_anlegen;
 
 // Starts `schritt` in a child process running as `nutzer` (with its own
 // group only); its text comes back through a pipe.
@@ -128,34 +123,6 @@ std::string Als(uid_t nutzer, const std::function<std::string()>& schritt) {
   return Kind_abwarten(Kind_starten(nutzer, schritt));
 }
 
-// Every entry of a folder tree by its path inside the folder: a file with
-// its bytes, a link with its target, anything else by its kind.
-std::map<std::string, std::string> Baum(const fs::path& ordner) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::recursive_directory_iterator(ordner)) {
-    std::string& w = m[e.path().lexically_relative(ordner).string()];
-    const fs::file_status s = e.symlink_status();
-    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
-    else if (fs::is_regular_file(s)) w = test::Dateiinhalt(e.path());
-    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
-  }
-  return m;
-}
-
-// Every entry of a folder by name: a file with its bytes, a link with its
-// target, anything else by its kind.
-std::map<std::string, std::string> Eintraege_mit_Inhalt(const fs::path& ordner) {
-  std::map<std::string, std::string> m;
-  for (const auto& e : fs::directory_iterator(ordner)) {
-    std::string& w = m[e.path().filename().string()];
-    const fs::file_status s = e.symlink_status();
-    if (fs::is_symlink(s)) w = "-> " + fs::read_symlink(e.path()).string();
-    else if (fs::is_regular_file(s)) w = test::Dateiinhalt(e.path());
-    else w = "<" + std::to_string(static_cast<int>(s.type())) + ">";
-  }
-  return m;
-}
-
 std::string Letzte_Meldung(const skript::Skriptplattform& sp) {
   return sp.meldungen.empty() ? std::string("<keine>") : sp.meldungen.back().text;
 }
@@ -170,32 +137,20 @@ class Fremde_Namen_Programm : public test::Programm_Test {
     programm = (ordner / "bin" / "orvekpro").string();
     heim = ordner / "heim";
     geteilt = ordner / "geteilt";
-    fs::create_directory(heim);
-    fs::create_directory(geteilt);
-    ASSERT_EQ(::chown(heim.c_str(), Sie, Sie), 0);
-    fs::permissions(heim, fs::perms(0700));
-    fs::permissions(geteilt, fs::perms(01777));
+    test::Heim_und_Ablage_anlegen(heim, geteilt);
     Ihre_Datei(heim / ".bashrc", "bashrc von A\n");
   }
 
-  static void Ihre_Datei(const fs::path& p, const std::string& bytes) {
-    test::Bytes_schreiben(p, bytes);
-    ASSERT_EQ(::chown(p.c_str(), Sie, Sie), 0);
-  }
   // Her knowledge base in the shared folder.
   static void Ihre_Wissensbasis(const fs::path& p, const std::vector<std::string>& zeilen) {
     test::Datei_schreiben(p.string(), zeilen);
     ASSERT_EQ(::chown(p.c_str(), Sie, Sie), 0);
   }
-  static void Sein_Verweis(const fs::path& name, const fs::path& ziel) {
-    fs::create_symlink(ziel, name);
-    ASSERT_EQ(::lchown(name.c_str(), Er, Er), 0);
-  }
 
   // Her compile of `quelle`, answered Ja: the last message.
   std::string Compilieren_als_sie(const fs::path& quelle) {
     return Als(Sie, [&] {
-      Ansicht ansicht;
+      test::Stille_Ansicht ansicht;
       Hauptfenster fenster(ansicht, programm);
       sp.dateiantworten = {quelle.string()};
       fenster.OeffnenClick();
@@ -214,7 +169,7 @@ class Fremde_Namen_Programm : public test::Programm_Test {
 // for a run file that cannot be written, and .bashrc stays hers.
 TEST_F(Fremde_Namen_Programm, TheCompileWritesNoRunFileThroughAStrangersLink) {
   Ihre_Wissensbasis(geteilt / "druck.wbp", {"Z ZIEL", "F A (99) . ja", "K"});
-  Sein_Verweis(geteilt / "druck.WBB", heim / ".bashrc");
+  Verweis_anlegen(geteilt / "druck.WBB", heim / ".bashrc");
   const auto vorher = Eintraege_mit_Inhalt(heim);
   EXPECT_EQ(Compilieren_als_sie(geteilt / "druck.wbp"),
             "Wissensbasis konnte nicht angelegt werden !");
@@ -227,12 +182,11 @@ TEST_F(Fremde_Namen_Programm, TheCompileWritesNoRunFileThroughAStrangersLink) {
 // it does.
 TEST_F(Fremde_Namen_Programm, TheProgrammingModuleOpensOnlyThroughLinksItMayWriteThrough) {
   Ihre_Wissensbasis(heim / "geheim.wbp", {"K eins"});
-  Sein_Verweis(geteilt / "seine.wbp", heim / "geheim.wbp");
-  fs::create_symlink(heim / "geheim.wbp", geteilt / "ihre.wbp");
-  ASSERT_EQ(::lchown((geteilt / "ihre.wbp").c_str(), Sie, Sie), 0);
+  Verweis_anlegen(geteilt / "seine.wbp", heim / "geheim.wbp");
+  Verweis_anlegen(geteilt / "ihre.wbp", heim / "geheim.wbp", Sie);
   for (const char* name : {"seine.wbp", "ihre.wbp"}) {
     const std::string ergebnis = Als(Sie, [&] {
-      Ansicht ansicht;
+      test::Stille_Ansicht ansicht;
       Hauptfenster fenster(ansicht, programm);
       sp.dateiantworten = {(geteilt / name).string()};
       fenster.OeffnenClick();
@@ -257,7 +211,7 @@ TEST_F(Fremde_Namen_Programm, NeuNeverWritesThroughALinkPlantedAfterItsCheck) {
     return std::string();
   });
   const std::string ergebnis = Als(Sie, [&] {
-    Ansicht ansicht;
+    test::Stille_Ansicht ansicht;
     Hauptfenster fenster(ansicht, programm);
     fenster.Laden();
     int angelegt = 0, vergeben = 0;
@@ -341,11 +295,7 @@ class Fremde_Namen_Tabelle : public Fremde_Namen_Programm {
     fs::create_directory(fall);
     heim = fall / "heim";
     geteilt = fall / "geteilt";
-    fs::create_directory(heim);
-    fs::create_directory(geteilt);
-    ASSERT_EQ(::chown(heim.c_str(), Sie, Sie), 0);
-    fs::permissions(heim, fs::perms(0700));
-    fs::permissions(geteilt, fs::perms(01777));
+    test::Heim_und_Ablage_anlegen(heim, geteilt);
     Ihre_Datei(heim / ".bashrc", "bashrc von A\n");
     Ihre_Datei(geteilt / "quelle.txt", "kopiert\n");
     Ihre_Wissensbasis(geteilt / "druck.wbp", {"Z ZIEL", "F A (99) . ja", "K"});
@@ -354,10 +304,10 @@ class Fremde_Namen_Tabelle : public Fremde_Namen_Programm {
     if (art != Gepflanzt::Ordnerverweis) Ihre_Datei(heim / b.eintrag, b.inhalt);
     const fs::path da = geteilt / b.eintrag;
     switch (art) {
-      case Gepflanzt::Verweis_auf_ihre_Datei: Sein_Verweis(da, heim / b.eintrag); break;
-      case Gepflanzt::Verweis_ins_Leere: Sein_Verweis(da, heim / ".neu_von_B"); break;
+      case Gepflanzt::Verweis_auf_ihre_Datei: Verweis_anlegen(da, heim / b.eintrag); break;
+      case Gepflanzt::Verweis_ins_Leere: Verweis_anlegen(da, heim / ".neu_von_B"); break;
       case Gepflanzt::Andere_Schreibung:
-        Sein_Verweis(geteilt / Grossbuchstaben(b.eintrag), heim / b.eintrag);
+        Verweis_anlegen(geteilt / Grossbuchstaben(b.eintrag), heim / b.eintrag);
         break;
       case Gepflanzt::Fifo:
         ASSERT_EQ(::mkfifo(da.c_str(), 0666), 0);
@@ -374,13 +324,10 @@ class Fremde_Namen_Tabelle : public Fremde_Namen_Programm {
         fs::permissions(da, fs::perms(0644));
         break;
       case Gepflanzt::Ordnerverweis:
-        Sein_Verweis(geteilt / "ablage", heim);
+        Verweis_anlegen(geteilt / "ablage", heim);
         name = "ablage/" + b.eintrag;
         break;
-      case Gepflanzt::Eigener_Verweis:
-        fs::create_symlink(heim / b.eintrag, da);
-        ASSERT_EQ(::lchown(da.c_str(), Sie, Sie), 0);
-        break;
+      case Gepflanzt::Eigener_Verweis: Verweis_anlegen(da, heim / b.eintrag, Sie); break;
     }
   }
 
@@ -439,7 +386,7 @@ class Fremde_Namen_Tabelle : public Fremde_Namen_Programm {
     if (n == "compile") return Compilieren_als_sie(geteilt / "druck.wbp");
     if (n == "Neu")
       return Als(Sie, [&] {
-        Ansicht ansicht;
+        test::Stille_Ansicht ansicht;
         Hauptfenster fenster(ansicht, programm);
         fenster.Laden();
         sp.dateiantworten = {(geteilt / name).string()};
@@ -496,9 +443,9 @@ TEST_F(Fremde_Namen_Tabelle, NoCommandWritesThroughWaitsOnOrWritesBesideAPlanted
       SCOPED_TRACE(std::string(b.name) + " onto " + Artnamen[k]);
       Fall_anlegen(b, Alle_Arten[k]);
       if (HasFatalFailure()) return;
-      const auto vorher = Baum(fall);
+      const auto vorher = Eintraege_mit_Inhalt(fall);
       const std::string ergebnis = Ausfuehren(b);
-      auto nachher = Baum(fall);
+      auto nachher = Eintraege_mit_Inhalt(fall);
       nachher.erase("geteilt/LAUF.WBP");  // her knowledge base for the run
       const std::string ihre = "heim/" + b.eintrag, dort = "geteilt/" + b.eintrag;
       switch (soll) {

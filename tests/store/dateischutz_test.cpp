@@ -42,6 +42,14 @@ int Im_Kind(const std::function<int()>& schritt) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The same as the user `uid` with the one group `gruppe` (20: cannot be).
+int Als(uid_t uid, gid_t gruppe, const std::function<int()>& schritt) {
+  return Im_Kind([&] {
+    if (::setgroups(1, &gruppe) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 20;
+    return schritt();
+  });
+}
+
 std::vector<std::string> Zeilen(int n, const std::string& praefix = "K ") {
   std::vector<std::string> z;
   for (int i = 0; i < n; ++i) z.push_back(praefix + std::to_string(i));
@@ -62,16 +70,27 @@ class Dateischutz_Test : public ::testing::Test {
     Sperrwarten_setzen({});
     fs::remove_all(ordner);
   }
+  // In a child: makes the change `schritte` and dies before finishing it
+  // (exit code 0), or returns why it could not.
+  int Mitten_in_der_Aenderung_sterben(const std::function<int(Satzdatei&)>& schritte) {
+    Satzdatei d;
+    if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
+    if (d.aenderung_beginnen() != 0) return 11;
+    if (schritte(d) != 0) return 12;
+    ::_exit(0);  // with the change open
+  }
   // A writer that makes the change `schritte` and dies before finishing it.
   void Abgebrochen(const std::function<int(Satzdatei&)>& schritte) {
-    const int r = Im_Kind([&] {
-      Satzdatei d;
-      if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0) return 10;
-      if (d.aenderung_beginnen() != 0) return 11;
-      if (schritte(d) != 0) return 12;
-      ::_exit(0);  // with the change open
-    });
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(Im_Kind([&] { return Mitten_in_der_Aenderung_sterben(schritte); }), 0);
+  }
+  // In a child: 0 where a reader finds the old file's 1000 records.
+  int Liest_die_alte_Datei() {
+    Satzdatei d;
+    int64_t n = 0;
+    return d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) == 0 && d.anzahl(n) == 0 &&
+                   n == 1000
+               ? 0
+               : 1;
   }
   // The next program: opens the file for reading and counts its records.
   int64_t Lesen(Satzdatei::Modus modus = Satzdatei::Modus::Lesen) {
@@ -230,36 +249,17 @@ TEST_F(Dateischutz_Test, Das_Journal_eines_Gruppenmitglieds_spielt_ein_anderes_z
   ASSERT_EQ(::chmod(ordner.c_str(), 0770), 0);
   ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
   ASSERT_EQ(::chmod(datei.c_str(), 0660), 0);
-  auto als = [&](uid_t uid, const std::function<int()>& schritt) {
-    return Im_Kind([&] {
-      const gid_t gruppe = 5000;
-      if (::setgroups(1, &gruppe) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 20;
-      return schritt();
-    });
-  };
-  EXPECT_EQ(als(2222,
+  EXPECT_EQ(Als(2222, 5000,
                 [&] {
-                  Satzdatei d;
-                  if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0 ||
-                      d.aenderung_beginnen() != 0 || d.einfuegen(0, "halb") != 0)
-                    return 1;
-                  ::_exit(0);  // with the change open
+                  return Mitten_in_der_Aenderung_sterben(
+                      [](Satzdatei& d) { return d.einfuegen(0, "halb"); });
                 }),
             0);
   struct stat j {};
   ASSERT_EQ(::stat(Journalname(datei.string()).c_str(), &j), 0);
   EXPECT_EQ(j.st_gid, 5000u);
   EXPECT_EQ(j.st_mode & 0777, 0660u);
-  EXPECT_EQ(als(1111,
-                [&] {
-                  Satzdatei d;
-                  int64_t n = 0;
-                  return d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) == 0 &&
-                                 d.anzahl(n) == 0 && n == 1000
-                             ? 0
-                             : 1;
-                }),
-            0);
+  EXPECT_EQ(Als(1111, 5000, [&] { return Liest_die_alte_Datei(); }), 0);
   EXPECT_TRUE(Dateiinhalt(datei) == alt);
   EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
   struct stat st {};
@@ -278,35 +278,17 @@ TEST_F(Dateischutz_Test, Das_Journal_der_Besitzerin_ausserhalb_der_Gruppe_gilt) 
   ASSERT_EQ(::chmod(ordner.c_str(), 0777), 0);
   ASSERT_EQ(::chown(datei.c_str(), 1111, 5000), 0);
   ASSERT_EQ(::chmod(datei.c_str(), 0664), 0);
-  auto als = [&](uid_t uid, gid_t gruppe, const std::function<int()>& schritt) {
-    return Im_Kind([&] {
-      if (::setgroups(1, &gruppe) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 20;
-      return schritt();
-    });
-  };
-  EXPECT_EQ(als(1111, 1111,
+  EXPECT_EQ(Als(1111, 1111,
                 [&] {
-                  Satzdatei d;
-                  if (d.oeffnen(datei.string(), Satzdatei::Modus::Lesen_Schreiben) != 0 ||
-                      d.aenderung_beginnen() != 0 || d.einfuegen(0, "halb") != 0)
-                    return 1;
-                  ::_exit(0);  // with the change open
+                  return Mitten_in_der_Aenderung_sterben(
+                      [](Satzdatei& d) { return d.einfuegen(0, "halb"); });
                 }),
             0);
   struct stat j {};
   ASSERT_EQ(::stat(Journalname(datei.string()).c_str(), &j), 0);
   EXPECT_EQ(j.st_gid, 1111u);
   EXPECT_EQ(j.st_mode & 0777, 0644u);
-  EXPECT_EQ(als(2222, 5000,
-                [&] {
-                  Satzdatei d;
-                  int64_t n = 0;
-                  return d.oeffnen(datei.string(), Satzdatei::Modus::Lesen) == 0 &&
-                                 d.anzahl(n) == 0 && n == 1000
-                             ? 0
-                             : 1;
-                }),
-            0);
+  EXPECT_EQ(Als(2222, 5000, [&] { return Liest_die_alte_Datei(); }), 0);
   EXPECT_TRUE(Dateiinhalt(datei) == alt);
   EXPECT_EQ(Eintragsnamen(ordner), std::set<std::string>{"D.WBP"});
 }
