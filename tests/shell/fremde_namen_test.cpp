@@ -216,8 +216,10 @@ TEST_F(Fremde_Namen_Programm, NeuNeverWritesThroughALinkPlantedAfterItsCheck) {
     fenster.Laden();
     int angelegt = 0, vergeben = 0;
     std::string sonst;
-    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (int i = 0; i < 4000 && std::chrono::steady_clock::now() < ende; ++i) {
+    // At least 4,000 tries, and on until one has made the file: on a busy
+    // machine his loop may hold the name through many tries in a row.
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; (i < 4000 || angelegt == 0) && std::chrono::steady_clock::now() < ende; ++i) {
       sp.meldungen.clear();
       sp.dateiantworten = {neu.string()};
       fenster.NeuClick();
