@@ -43,12 +43,14 @@ size_t Namensgrenze(const std::string& ordner) {
   return n > 0 && n < NAME_MAX ? static_cast<size_t>(n) : NAME_MAX;
 }
 
+std::string Aufloesen(const std::string& pfad, bool jeder_verweis);
+
 // ".NAME" + endung in the file's folder. Where that would pass the folder's
 // name limit, the name's start and a hash of the whole name stand for it,
 // the same for every program, so that any name that can be read can be
-// changed.
-std::string Daneben(const std::string& datei, const char* endung) {
-  const std::string r = Verweis_aufloesen(datei);
+// changed. `jeder_verweis`: every link is followed, as a read follows it.
+std::string Daneben(const std::string& datei, const char* endung, bool jeder_verweis = false) {
+  const std::string r = Aufloesen(datei, jeder_verweis);
   const std::string ordner = Ordner_oder_punkt(r);
   const std::string name = Dateiname(r);
   const size_t grenze = Namensgrenze(ordner);
@@ -616,14 +618,19 @@ void Ordner_sichern(const std::string& ordner) {
   ::close(fd);
 }
 
-std::string Verweis_aufloesen(const std::string& pfad) {
+std::string Verweis_aufloesen(const std::string& pfad) { return Aufloesen(pfad, false); }
+
+namespace {
+
+std::string Aufloesen(const std::string& pfad, bool jeder_verweis) {
   std::string p = pfad;
   for (int sprung = 0; sprung < 40; ++sprung) {
     struct stat st {};
     struct stat ordner {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
     // A link that a write may not follow ends here (store/verweisregel.h).
-    if (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner))
+    if (!jeder_verweis &&
+        (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner)))
       return p;
     std::vector<char> puffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
@@ -633,6 +640,14 @@ std::string Verweis_aufloesen(const std::string& pfad) {
   }
   return p;
 }
+
+// The journal of a file open by `pfad`: beside the file the descriptor is,
+// which for reading the kernel reached through any link.
+std::string Journal_der_offenen(const std::string& pfad, bool schreiben) {
+  return schreiben ? Journalname(pfad) : Daneben(pfad, "-journal", true);
+}
+
+}  // namespace
 
 Sperrwarten Sperrwarten_setzen(Sperrwarten neu) {
   Sperrwarten alt = std::move(Haken());
@@ -782,7 +797,7 @@ std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
   std::vector<std::string> journale;
   struct stat offen {};
   if (::fstat(fd_, &offen) != 0 || offen.st_nlink < 2) return journale;
-  const std::string datei = Verweis_aufloesen(pfad_);
+  const std::string datei = Aufloesen(pfad_, !schreiben_);
   const std::string ordner = Ordner_oder_punkt(datei);
   const std::string eigener = Dateiname(datei);
   DIR* d = ::opendir(ordner.c_str());
@@ -793,7 +808,7 @@ std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
     struct stat st {};
     if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Gleich(st, offen))
       continue;
-    const std::string journal = Journalname(ordner + "/" + name);
+    const std::string journal = Journal_der_offenen(ordner + "/" + name, schreiben_);
     if (::lstat(journal.c_str(), &st) == 0) journale.push_back(journal);
   }
   ::closedir(d);
@@ -826,7 +841,7 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
       // where this process may write the file and remove the entry. A
       // reader reads beside what stays.
       std::vector<std::string> journale;
-      const std::string eigenes = Journalname(pfad_);
+      const std::string eigenes = Journal_der_offenen(pfad_, schreiben_);
       struct stat st {};
       if (::lstat(eigenes.c_str(), &st) == 0) journale.push_back(eigenes);
       for (std::string& j : Journale_anderer_Namen()) journale.push_back(std::move(j));

@@ -297,6 +297,29 @@ TEST_F(Journalwege, ANewFileMadeUnderItsNameIsEmptyAfterAKill) {
             (std::set<std::string>{".ziel.txt-neu", "AUFGABE.WBP", "ziel.txt"}));
 }
 
+// Another user's link to a file whose change was killed: a copy made
+// through the link (reads follow any link) plays the journal beside the
+// file back and copies the old file, as through the file's own name.
+TEST_F(Journalwege, ACopyThroughAnotherUsersLinkTakesTheOldFile) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_NO_FATAL_FAILURE(Geloescht_und_getoetet(basis));
+  const fs::path ablage = basis / "ablage";
+  fs::create_directory(ablage);
+  fs::permissions(ablage, fs::perms(01777));
+  fs::create_symlink("../daten.WBP", ablage / "x");
+  ASSERT_EQ(::lchown((ablage / "x").c_str(), Anderer, Anderer), 0);
+
+  const Ende e = Aufgabe_laufen(
+      basis, {"V A . ja", "J +A . ablage/x", "J +B . kopie.wbp", "J +A O +B"},
+      {"U [+DATEIFEHLER] (99) = (0)"});
+  EXPECT_EQ(e.aus, "fertig 99\n") << e.fehler;
+  EXPECT_TRUE(Dateiinhalt(basis / "kopie.wbp") == alt);
+  EXPECT_TRUE(Dateiinhalt(basis / "daten.WBP") == alt);
+  EXPECT_FALSE(fs::exists(basis / ".daten.WBP-journal"));
+  EXPECT_FALSE(fs::exists(ablage / ".x-journal"));
+}
+
 // Names of 247 to 255 bytes, which leave no room for ".NAME-journal": each
 // change works (a copy onto the file, a new text file "1" beside it), and a change killed between its write and its cut is
 // played back by the next read. The names come from a text file, as a J
