@@ -6,7 +6,9 @@
 #include <limits.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,20 +184,32 @@ class Pruefsumme {
   unsigned rest_n_ = 0;
 };
 
-uint64_t Kopfsumme(const Journalkopf& k) {
+// The generation of the inode open at `fd`, which the file system changes
+// when it gives the inode number to a new file; 0 where it keeps none.
+uint64_t Erzeugung(int fd) {
+  long g = 0;  // some file systems write an int, some a long
+  if (::ioctl(fd, FS_IOC_GETVERSION, &g) != 0) return 0;
+  return static_cast<uint32_t>(g);
+}
+
+// The head's check sum also covers the generation of the file's inode
+// (where there is one): a journal left for a file that is gone does not
+// count for a file made since under the same inode number.
+uint64_t Kopfsumme(const Journalkopf& k, uint64_t erzeugung) {
   Pruefsumme s(k.alte_groesse, k.geraet);
   s.dazu(reinterpret_cast<const char*>(&k.inode), sizeof k.inode);
   s.dazu(Kennung, sizeof Kennung);
+  if (erzeugung != 0) s.dazu(reinterpret_cast<const char*>(&erzeugung), sizeof erzeugung);
   return s.wert();
 }
 
-Journalkopf Kopf_fuer(const struct stat& datei, uint64_t alte_groesse) {
+Journalkopf Kopf_fuer(const struct stat& datei, uint64_t erzeugung, uint64_t alte_groesse) {
   Journalkopf k{};
   std::memcpy(k.kennung, Kennung, sizeof Kennung);
   k.alte_groesse = alte_groesse;
   k.geraet = static_cast<uint64_t>(datei.st_dev);
   k.inode = static_cast<uint64_t>(datei.st_ino);
-  k.summe = Kopfsumme(k);
+  k.summe = Kopfsumme(k, erzeugung);
   return k;
 }
 
@@ -273,11 +287,12 @@ struct Journalbefund {
 // file `d`: false when it is no journal of that file. A real journal holds
 // no byte past its old length, and where the file is shorter than that now,
 // its sections hold the part that was cut.
-bool Journal_lesen(int j, const struct stat& js, const struct stat& d, Journalbefund& b) {
+bool Journal_lesen(int j, const struct stat& js, const struct stat& d, uint64_t erzeugung,
+                   Journalbefund& b) {
   if (!S_ISREG(js.st_mode)) return false;
   Journalkopf kopf{};
   if (!Ganz_lesen(j, &kopf, sizeof kopf, 0) ||
-      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 || kopf.summe != Kopfsumme(kopf) ||
+      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 || kopf.summe != Kopfsumme(kopf, erzeugung) ||
       kopf.geraet != static_cast<uint64_t>(d.st_dev) ||
       kopf.inode != static_cast<uint64_t>(d.st_ino))
     return false;
@@ -347,7 +362,7 @@ int Journal_beurteilen(const std::string& name, int datei, bool selbst, Journalb
   b.befund = Befund::Fremd;
   if (::fstat(j, &b.st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
   if (S_ISREG(b.st.st_mode) && Vom_Schreiber(b.st, d, ordner, selbst) && Dicht(b.st, d) &&
-      Journal_lesen(j, b.st, d, b))
+      Journal_lesen(j, b.st, d, Erzeugung(datei), b))
     b.befund = Befund::Journal;
   return EA_OK;
 }
@@ -936,7 +951,7 @@ int Geschuetzte_Datei::Journal_anlegen() {
       modus = (modus & ~mode_t{0070}) | ((modus & 0007) << 3);
     (void)::fchmod(j, modus);
   }
-  const Journalkopf kopf = Kopf_fuer(st, alte_groesse_);
+  const Journalkopf kopf = Kopf_fuer(st, Erzeugung(fd_), alte_groesse_);
   if (int r = Ganz_schreiben(j, &kopf, sizeof kopf, 0)) {
     ::close(j);
     if (neu) ::unlink(journal_.c_str());
@@ -1008,7 +1023,7 @@ void Geschuetzte_Datei::Eigenes_Journal_zurueckspielen() {
   Journalbefund b;
   struct stat d {};
   if (::fstat(fd_, &d) == 0 && ::fstat(journal_fd_, &b.st) == 0 &&
-      Journal_lesen(journal_fd_, b.st, d, b)) {
+      Journal_lesen(journal_fd_, b.st, d, Erzeugung(fd_), b)) {
     b.fd = journal_fd_;
     if (Abschnitte_zurueckspielen(fd_, b) == EA_OK)
       (void)Journal_beenden(journal_, b.st, journal_fd_);

@@ -320,6 +320,32 @@ TEST_F(Journalwege, ACopyThroughAnotherUsersLinkTakesTheOldFile) {
   EXPECT_FALSE(fs::exists(ablage / ".x-journal"));
 }
 
+// A file removed after a kill and made anew under its name by another tool
+// (a backup put back with rm and cp): the file system may give the new file
+// the old one's inode number, and the journal left beside the name, made
+// for the file that is gone, is not played onto it. Other processes may
+// take the freed number first, so the kill is tried again until the new
+// file gets it.
+TEST_F(Journalwege, AFileMadeAnewAfterAKillKeepsItsContentBesideTheOldJournal) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string neu = Datensaetze(5, "Neu ");
+  bool gleich = false;
+  for (int versuch = 0; versuch < 30 && !gleich; ++versuch) {
+    for (const auto& e : fs::directory_iterator(basis)) fs::remove_all(e.path());
+    ASSERT_NO_FATAL_FAILURE(Geloescht_und_getoetet(basis));
+    const ino_t inode = Inode(basis / "daten.WBP");
+    fs::remove(basis / "daten.WBP");
+    Bytes_schreiben(basis / "daten.WBP", neu);
+    gleich = Inode(basis / "daten.WBP") == inode;
+  }
+  if (!gleich) GTEST_SKIP() << "the file system never gave the new file the old inode";
+
+  const Ende l = Aufgabe_laufen(basis, W_Aufgabe("= (\xAB)", 2010), {"U [+WBNR] (99) = (5)"});
+  EXPECT_EQ(l.aus, "fertig 99\n") << l.fehler;
+  EXPECT_TRUE(Dateiinhalt(basis / "daten.WBP") == neu);
+  EXPECT_FALSE(fs::exists(basis / ".daten.WBP-journal"));
+}
+
 // Names of 247 to 255 bytes, which leave no room for ".NAME-journal": each
 // change works (a copy onto the file, a new text file "1" beside it), and a change killed between its write and its cut is
 // played back by the next read. The names come from a text file, as a J
