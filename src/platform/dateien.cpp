@@ -272,16 +272,19 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
 }
 
 bool Datei_loeschen(const std::string& pfad) {
+  // The name in a folder reached under the link rule; a link as the name
+  // goes itself.
+  Dateiort ort;
   struct stat st {};
-  if (::lstat(pfad.c_str(), &st) != 0) return false;
+  if (Dateiort_aufloesen(pfad, ort, false) != 0 || ort.eintrag(st) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     struct stat ziel {};
     if (::stat(pfad.c_str(), &ziel) == 0 && S_ISDIR(ziel.st_mode)) return false;
-    return ::unlink(pfad.c_str()) == 0;
+    return ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
   }
   if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) return false;
   Geschuetzte_Datei datei;
-  return Zum_Gehen_sperren(datei, pfad) && ::unlink(pfad.c_str()) == 0;
+  return Zum_Gehen_sperren(datei, pfad) && ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
 }
 
 // ---- masks ------------------------------------------------------------------
