@@ -292,7 +292,8 @@ bool Journal_lesen(int j, const struct stat& js, const struct stat& d, uint64_t 
   if (!S_ISREG(js.st_mode)) return false;
   Journalkopf kopf{};
   if (!Ganz_lesen(j, &kopf, sizeof kopf, 0) ||
-      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 || kopf.summe != Kopfsumme(kopf, erzeugung) ||
+      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 ||
+      kopf.summe != Kopfsumme(kopf, erzeugung) ||
       kopf.geraet != static_cast<uint64_t>(d.st_dev) ||
       kopf.inode != static_cast<uint64_t>(d.st_ino))
     return false;
