@@ -229,10 +229,11 @@ bool Datei_kopieren(const std::string& quelle, const std::string& ziel) {
 }
 
 bool Datei_verschieben(const std::string& alt, const std::string& neu) {
+  // Both names in folders reached under the link rule (the old name leaves
+  // its folder, a change of it); neither name itself is followed.
+  Dateiort quelle;
   struct stat st {};
-  if (::lstat(alt.c_str(), &st) != 0) return false;
-  // The new name in a folder reached under the link rule; the name itself
-  // is never followed.
+  if (Dateiort_aufloesen(alt, quelle, false) != 0 || quelle.eintrag(st) != 0) return false;
   Dateiort ziel;
   if (Dateiort_aufloesen(neu, ziel, false) != 0) return false;
   const int ordner = ziel.ordner();
@@ -243,15 +244,15 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   // What a journal beside the free new name held belonged to a file that is
   // gone.
   Journalrest_entfernen(ziel.pfad());
-  if (::renameat2(AT_FDCWD, alt.c_str(), ordner, name, RENAME_NOREPLACE) == 0) {
+  if (::renameat2(quelle.ordner(), quelle.name().c_str(), ordner, name, RENAME_NOREPLACE) == 0) {
     Ordner_sichern(Ordner_oder_punkt(neu));
     return true;
   }
   int fehler = errno;
   if (fehler == EINVAL || fehler == ENOSYS) {
     // A file system without the flag: a new link cannot replace either.
-    if (::linkat(AT_FDCWD, alt.c_str(), ordner, name, 0) == 0) {
-      if (::unlink(alt.c_str()) == 0) return true;
+    if (::linkat(quelle.ordner(), quelle.name().c_str(), ordner, name, 0) == 0) {
+      if (::unlinkat(quelle.ordner(), quelle.name().c_str(), 0) == 0) return true;
       ::unlinkat(ordner, name, 0);
       return false;
     }
@@ -263,7 +264,7 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   if (fehler != EXDEV || !datei.offen() || ::fstat(datei.fd(), &offen) != 0 ||
       !S_ISREG(offen.st_mode) || !Kopie_ohne_ersetzen(datei.fd(), offen, ziel.pfad()))
     return false;
-  if (::unlink(alt.c_str()) != 0) {
+  if (::unlinkat(quelle.ordner(), quelle.name().c_str(), 0) != 0) {
     ::unlinkat(ordner, name, 0);
     return false;
   }
@@ -271,16 +272,19 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
 }
 
 bool Datei_loeschen(const std::string& pfad) {
+  // The name in a folder reached under the link rule; a link as the name
+  // goes itself.
+  Dateiort ort;
   struct stat st {};
-  if (::lstat(pfad.c_str(), &st) != 0) return false;
+  if (Dateiort_aufloesen(pfad, ort, false) != 0 || ort.eintrag(st) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     struct stat ziel {};
     if (::stat(pfad.c_str(), &ziel) == 0 && S_ISDIR(ziel.st_mode)) return false;
-    return ::unlink(pfad.c_str()) == 0;
+    return ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
   }
   if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) return false;
   Geschuetzte_Datei datei;
-  return Zum_Gehen_sperren(datei, pfad) && ::unlink(pfad.c_str()) == 0;
+  return Zum_Gehen_sperren(datei, pfad) && ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
 }
 
 // ---- masks ------------------------------------------------------------------

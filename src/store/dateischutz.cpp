@@ -6,7 +6,9 @@
 #include <limits.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +45,14 @@ size_t Namensgrenze(const std::string& ordner) {
   return n > 0 && n < NAME_MAX ? static_cast<size_t>(n) : NAME_MAX;
 }
 
+std::string Aufloesen(const std::string& pfad, bool jeder_verweis);
+
 // ".NAME" + endung in the file's folder. Where that would pass the folder's
 // name limit, the name's start and a hash of the whole name stand for it,
 // the same for every program, so that any name that can be read can be
-// changed.
-std::string Daneben(const std::string& datei, const char* endung) {
-  const std::string r = Verweis_aufloesen(datei);
+// changed. `jeder_verweis`: every link is followed, as a read follows it.
+std::string Daneben(const std::string& datei, const char* endung, bool jeder_verweis = false) {
+  const std::string r = Aufloesen(datei, jeder_verweis);
   const std::string ordner = Ordner_oder_punkt(r);
   const std::string name = Dateiname(r);
   const size_t grenze = Namensgrenze(ordner);
@@ -180,20 +184,32 @@ class Pruefsumme {
   unsigned rest_n_ = 0;
 };
 
-uint64_t Kopfsumme(const Journalkopf& k) {
+// The generation of the inode open at `fd`, which the file system changes
+// when it gives the inode number to a new file; 0 where it keeps none.
+uint64_t Erzeugung(int fd) {
+  long g = 0;  // some file systems write an int, some a long
+  if (::ioctl(fd, FS_IOC_GETVERSION, &g) != 0) return 0;
+  return static_cast<uint32_t>(g);
+}
+
+// The head's check sum also covers the generation of the file's inode
+// (where there is one): a journal left for a file that is gone does not
+// count for a file made since under the same inode number.
+uint64_t Kopfsumme(const Journalkopf& k, uint64_t erzeugung) {
   Pruefsumme s(k.alte_groesse, k.geraet);
   s.dazu(reinterpret_cast<const char*>(&k.inode), sizeof k.inode);
   s.dazu(Kennung, sizeof Kennung);
+  if (erzeugung != 0) s.dazu(reinterpret_cast<const char*>(&erzeugung), sizeof erzeugung);
   return s.wert();
 }
 
-Journalkopf Kopf_fuer(const struct stat& datei, uint64_t alte_groesse) {
+Journalkopf Kopf_fuer(const struct stat& datei, uint64_t erzeugung, uint64_t alte_groesse) {
   Journalkopf k{};
   std::memcpy(k.kennung, Kennung, sizeof Kennung);
   k.alte_groesse = alte_groesse;
   k.geraet = static_cast<uint64_t>(datei.st_dev);
   k.inode = static_cast<uint64_t>(datei.st_ino);
-  k.summe = Kopfsumme(k);
+  k.summe = Kopfsumme(k, erzeugung);
   return k;
 }
 
@@ -271,11 +287,13 @@ struct Journalbefund {
 // file `d`: false when it is no journal of that file. A real journal holds
 // no byte past its old length, and where the file is shorter than that now,
 // its sections hold the part that was cut.
-bool Journal_lesen(int j, const struct stat& js, const struct stat& d, Journalbefund& b) {
+bool Journal_lesen(int j, const struct stat& js, const struct stat& d, uint64_t erzeugung,
+                   Journalbefund& b) {
   if (!S_ISREG(js.st_mode)) return false;
   Journalkopf kopf{};
   if (!Ganz_lesen(j, &kopf, sizeof kopf, 0) ||
-      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 || kopf.summe != Kopfsumme(kopf) ||
+      std::memcmp(kopf.kennung, Kennung, sizeof Kennung) != 0 ||
+      kopf.summe != Kopfsumme(kopf, erzeugung) ||
       kopf.geraet != static_cast<uint64_t>(d.st_dev) ||
       kopf.inode != static_cast<uint64_t>(d.st_ino))
     return false;
@@ -345,7 +363,7 @@ int Journal_beurteilen(const std::string& name, int datei, bool selbst, Journalb
   b.befund = Befund::Fremd;
   if (::fstat(j, &b.st) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
   if (S_ISREG(b.st.st_mode) && Vom_Schreiber(b.st, d, ordner, selbst) && Dicht(b.st, d) &&
-      Journal_lesen(j, b.st, d, b))
+      Journal_lesen(j, b.st, d, Erzeugung(datei), b))
     b.befund = Befund::Journal;
   return EA_OK;
 }
@@ -616,14 +634,19 @@ void Ordner_sichern(const std::string& ordner) {
   ::close(fd);
 }
 
-std::string Verweis_aufloesen(const std::string& pfad) {
+std::string Verweis_aufloesen(const std::string& pfad) { return Aufloesen(pfad, false); }
+
+namespace {
+
+std::string Aufloesen(const std::string& pfad, bool jeder_verweis) {
   std::string p = pfad;
   for (int sprung = 0; sprung < 40; ++sprung) {
     struct stat st {};
     struct stat ordner {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
     // A link that a write may not follow ends here (store/verweisregel.h).
-    if (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner))
+    if (!jeder_verweis &&
+        (::stat(Ordner_oder_punkt(p).c_str(), &ordner) != 0 || !Verweis_erlaubt(st, ordner)))
       return p;
     std::vector<char> puffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(p.c_str(), puffer.data(), puffer.size());
@@ -633,6 +656,14 @@ std::string Verweis_aufloesen(const std::string& pfad) {
   }
   return p;
 }
+
+// The journal of a file open by `pfad`: beside the file the descriptor is,
+// which for reading the kernel reached through any link.
+std::string Journal_der_offenen(const std::string& pfad, bool schreiben) {
+  return schreiben ? Journalname(pfad) : Daneben(pfad, "-journal", true);
+}
+
+}  // namespace
 
 Sperrwarten Sperrwarten_setzen(Sperrwarten neu) {
   Sperrwarten alt = std::move(Haken());
@@ -782,7 +813,7 @@ std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
   std::vector<std::string> journale;
   struct stat offen {};
   if (::fstat(fd_, &offen) != 0 || offen.st_nlink < 2) return journale;
-  const std::string datei = Verweis_aufloesen(pfad_);
+  const std::string datei = Aufloesen(pfad_, !schreiben_);
   const std::string ordner = Ordner_oder_punkt(datei);
   const std::string eigener = Dateiname(datei);
   DIR* d = ::opendir(ordner.c_str());
@@ -793,7 +824,7 @@ std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
     struct stat st {};
     if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Gleich(st, offen))
       continue;
-    const std::string journal = Journalname(ordner + "/" + name);
+    const std::string journal = Journal_der_offenen(ordner + "/" + name, schreiben_);
     if (::lstat(journal.c_str(), &st) == 0) journale.push_back(journal);
   }
   ::closedir(d);
@@ -826,7 +857,7 @@ int Geschuetzte_Datei::sperren(Sperrart art) const {
       // where this process may write the file and remove the entry. A
       // reader reads beside what stays.
       std::vector<std::string> journale;
-      const std::string eigenes = Journalname(pfad_);
+      const std::string eigenes = Journal_der_offenen(pfad_, schreiben_);
       struct stat st {};
       if (::lstat(eigenes.c_str(), &st) == 0) journale.push_back(eigenes);
       for (std::string& j : Journale_anderer_Namen()) journale.push_back(std::move(j));
@@ -921,7 +952,7 @@ int Geschuetzte_Datei::Journal_anlegen() {
       modus = (modus & ~mode_t{0070}) | ((modus & 0007) << 3);
     (void)::fchmod(j, modus);
   }
-  const Journalkopf kopf = Kopf_fuer(st, alte_groesse_);
+  const Journalkopf kopf = Kopf_fuer(st, Erzeugung(fd_), alte_groesse_);
   if (int r = Ganz_schreiben(j, &kopf, sizeof kopf, 0)) {
     ::close(j);
     if (neu) ::unlink(journal_.c_str());
@@ -993,7 +1024,7 @@ void Geschuetzte_Datei::Eigenes_Journal_zurueckspielen() {
   Journalbefund b;
   struct stat d {};
   if (::fstat(fd_, &d) == 0 && ::fstat(journal_fd_, &b.st) == 0 &&
-      Journal_lesen(journal_fd_, b.st, d, b)) {
+      Journal_lesen(journal_fd_, b.st, d, Erzeugung(fd_), b)) {
     b.fd = journal_fd_;
     if (Abschnitte_zurueckspielen(fd_, b) == EA_OK)
       (void)Journal_beenden(journal_, b.st, journal_fd_);

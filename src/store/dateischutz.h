@@ -11,7 +11,8 @@
 // plays it back before reading. So a change is all or nothing, also under a
 // kill, and the file keeps its inode, owner, group, mode and links.
 //
-// A journal names the file it was made for (device and inode), and only one
+// A journal names the file it was made for (device and inode, and the
+// inode's generation where the file system keeps one), and only one
 // that a writer of the file made counts; anything else under the name is
 // passed over, and removed where that may be done. A journal played back
 // that cannot be removed is cut to nothing, and a change takes such an

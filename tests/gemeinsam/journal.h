@@ -2,7 +2,11 @@
 // A journal beside a file, written by the test in the store's format
 // (store/dateischutz.cpp): what a killed writer leaves, or what someone else
 // puts under the journal's name.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -65,15 +69,18 @@ inline std::string Wort(uint64_t w) {
 
 }  // namespace journal_detail
 
-// The bytes of a journal for the file with device `geraet` and inode
-// `inode` whose length was `alte_groesse` before the change.
-inline std::string Journalbytes(uint64_t geraet, uint64_t inode, uint64_t alte_groesse,
+// The bytes of a journal for the file with device `geraet`, inode `inode`
+// and inode generation `erzeugung` (0 where the file system keeps none)
+// whose length was `alte_groesse` before the change.
+inline std::string Journalbytes(uint64_t geraet, uint64_t inode, uint64_t erzeugung,
+                                uint64_t alte_groesse,
                                 const std::vector<Journalabschnitt>& abschnitte) {
   using namespace journal_detail;
   const std::string kennung("ORVEKJ2\n", 8);
   Pruefsumme kopf(alte_groesse, geraet);
   kopf.dazu(Wort(inode));
   kopf.dazu(kennung);
+  if (erzeugung != 0) kopf.dazu(Wort(erzeugung));
   std::string j = kennung + Wort(alte_groesse) + Wort(geraet) + Wort(inode) + Wort(kopf.wert());
   for (const Journalabschnitt& a : abschnitte) {
     Pruefsumme s(a.von, a.alt.size());
@@ -88,8 +95,12 @@ inline std::string Journalbytes(const std::filesystem::path& datei, uint64_t alt
                                 const std::vector<Journalabschnitt>& abschnitte) {
   struct stat st {};
   if (::stat(datei.c_str(), &st) != 0) return {};
+  long g = 0;
+  const int fd = ::open(datei.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &g) != 0) g = 0;
+  if (fd >= 0) ::close(fd);
   return Journalbytes(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                      alte_groesse, abschnitte);
+                      static_cast<uint32_t>(g), alte_groesse, abschnitte);
 }
 
 }  // namespace orvek::test

@@ -152,5 +152,43 @@ TEST_F(Fremde_Namen, HerOwnLinksStillLeadHerWrites) {
     EXPECT_TRUE(fs::is_symlink(geteilt / name)) << name;
 }
 
+// A move or a delete takes a name away from its folder, so the name is
+// reached under the same rule: his link planted as a folder in a group
+// folder (no sticky bit, so the kernel's protection never applies) does
+// not lead her move or delete into her home, and her file stays where it
+// is. (A mask sets no error flag.)
+TEST_F(Fremde_Namen, AMoveOrDeleteDoesNotReachHerFileThroughHisFolderLink) {
+  const fs::path gruppe = geteilt / "gruppe";
+  fs::create_directory(gruppe);
+  fs::permissions(gruppe, fs::perms(0777));
+  Verweis(gruppe / "eingang", heim);
+  struct Fall {
+    const char* name;
+    std::vector<std::string> j, bedingungen;
+  } const faelle[] = {
+      {"U",
+       {"J +A . gruppe/eingang/x.txt", "J +B . gruppe/y.txt", "J +A U +B"},
+       {"U [+DATEIFEHLER] (99) = (1)"}},
+      {"\xD6", {"J +A . gruppe/eingang/x.txt", "J +A \xD6 +A"}, {"U [+DATEIFEHLER] (99) = (1)"}},
+      {"/", {"J +A . gruppe/eingang/*.txt", "J +A / +A"}, {}},
+  };
+  int nr = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    Datei(heim / "x.txt", "privat\n");
+    std::vector<std::string> aufgabe = {"V A . ja"};
+    aufgabe.insert(aufgabe.end(), f.j.begin(), f.j.end());
+    const std::string wb = "WEG" + std::to_string(++nr) + ".WBP";
+    Ihre_Wissensbasis(wb, aufgabe, f.bedingungen);
+    const auto vorher = Eintraege_mit_Inhalt(heim);
+    const Ende e = Ihr_Lauf(wb);
+    EXPECT_EQ(e.aus, "fertig 99\n");
+    EXPECT_EQ(e.fehler, "");
+    EXPECT_EQ(Eintraege_mit_Inhalt(heim), vorher);
+    EXPECT_FALSE(fs::exists(gruppe / "y.txt"));
+    fs::remove(gruppe / "y.txt");
+  }
+}
+
 }  // namespace
 }  // namespace orvek::test

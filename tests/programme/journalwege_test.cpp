@@ -297,6 +297,55 @@ TEST_F(Journalwege, ANewFileMadeUnderItsNameIsEmptyAfterAKill) {
             (std::set<std::string>{".ziel.txt-neu", "AUFGABE.WBP", "ziel.txt"}));
 }
 
+// Another user's link to a file whose change was killed: a copy made
+// through the link (reads follow any link) plays the journal beside the
+// file back and copies the old file, as through the file's own name.
+TEST_F(Journalwege, ACopyThroughAnotherUsersLinkTakesTheOldFile) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_NO_FATAL_FAILURE(Geloescht_und_getoetet(basis));
+  const fs::path ablage = basis / "ablage";
+  fs::create_directory(ablage);
+  fs::permissions(ablage, fs::perms(01777));
+  fs::create_symlink("../daten.WBP", ablage / "x");
+  ASSERT_EQ(::lchown((ablage / "x").c_str(), Anderer, Anderer), 0);
+
+  const Ende e = Aufgabe_laufen(
+      basis, {"V A . ja", "J +A . ablage/x", "J +B . kopie.wbp", "J +A O +B"},
+      {"U [+DATEIFEHLER] (99) = (0)"});
+  EXPECT_EQ(e.aus, "fertig 99\n") << e.fehler;
+  EXPECT_TRUE(Dateiinhalt(basis / "kopie.wbp") == alt);
+  EXPECT_TRUE(Dateiinhalt(basis / "daten.WBP") == alt);
+  EXPECT_FALSE(fs::exists(basis / ".daten.WBP-journal"));
+  EXPECT_FALSE(fs::exists(ablage / ".x-journal"));
+}
+
+// A file removed after a kill and made anew under its name by another tool
+// (a backup put back with rm and cp): the file system may give the new file
+// the old one's inode number, and the journal left beside the name, made
+// for the file that is gone, is not played onto it. Other processes may
+// take the freed number first, so the kill is tried again until the new
+// file gets it.
+TEST_F(Journalwege, AFileMadeAnewAfterAKillKeepsItsContentBesideTheOldJournal) {
+  if (!Strace_geht()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string neu = Datensaetze(5, "Neu ");
+  bool gleich = false;
+  for (int versuch = 0; versuch < 30 && !gleich; ++versuch) {
+    for (const auto& e : fs::directory_iterator(basis)) fs::remove_all(e.path());
+    ASSERT_NO_FATAL_FAILURE(Geloescht_und_getoetet(basis));
+    const ino_t inode = Inode(basis / "daten.WBP");
+    fs::remove(basis / "daten.WBP");
+    Bytes_schreiben(basis / "daten.WBP", neu);
+    gleich = Inode(basis / "daten.WBP") == inode;
+  }
+  if (!gleich) GTEST_SKIP() << "the file system never gave the new file the old inode";
+
+  const Ende l = Aufgabe_laufen(basis, W_Aufgabe("= (\xAB)", 2010), {"U [+WBNR] (99) = (5)"});
+  EXPECT_EQ(l.aus, "fertig 99\n") << l.fehler;
+  EXPECT_TRUE(Dateiinhalt(basis / "daten.WBP") == neu);
+  EXPECT_FALSE(fs::exists(basis / ".daten.WBP-journal"));
+}
+
 // Names of 247 to 255 bytes, which leave no room for ".NAME-journal": each
 // change works (a copy onto the file, a new text file "1" beside it), and a change killed between its write and its cut is
 // played back by the next read. The names come from a text file, as a J
