@@ -161,7 +161,7 @@ TEST_F(Fremde_Namen, AMoveOrDeleteDoesNotReachHerFileThroughHisFolderLink) {
   const fs::path gruppe = geteilt / "gruppe";
   fs::create_directory(gruppe);
   fs::permissions(gruppe, fs::perms(0777));
-  Verweis(gruppe / "eingang", heim);
+  Verweis_anlegen(gruppe / "eingang", heim);
   struct Fall {
     const char* name;
     std::vector<std::string> j, bedingungen;
@@ -175,7 +175,7 @@ TEST_F(Fremde_Namen, AMoveOrDeleteDoesNotReachHerFileThroughHisFolderLink) {
   int nr = 0;
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
-    Datei(heim / "x.txt", "privat\n");
+    Ihre_Datei(heim / "x.txt", "privat\n");
     std::vector<std::string> aufgabe = {"V A . ja"};
     aufgabe.insert(aufgabe.end(), f.j.begin(), f.j.end());
     const std::string wb = "WEG" + std::to_string(++nr) + ".WBP";
