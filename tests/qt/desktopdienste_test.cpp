@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "interpreter/variablen_dialoge.h"
 #include "platform/qt/druckeinrichtung.h"
@@ -178,6 +179,7 @@ TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
     f.anlegen();
     const int leser = ::open(vorschlag.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
     QStringList meldungen;
+    std::vector<Qt::TextFormat> formate;
     bool gedrueckt = false;
     const bool angenommen = Einrichten([&](QPrintDialog& d, QLineEdit*) {
       // OK, then Yes to any question; a dialog still open after it is
@@ -187,6 +189,7 @@ TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
         QWidget* oben = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(oben)) {
           meldungen << box->text();
+          formate.push_back(box->textFormat());
           if (auto* ja = box->button(QMessageBox::Yes))
             QMetaObject::invokeMethod(ja, "click", Qt::QueuedConnection);
           else
@@ -208,6 +211,8 @@ TEST_F(Druckeinrichtung_Test, OkPrueftDenPdfNamenOhneIhnZuOeffnen) {
     if (*f.meldung) {
       ASSERT_EQ(meldungen.size(), 1) << meldungen.join('|').toStdString();
       EXPECT_TRUE(meldungen[0].contains(QLatin1String(f.meldung))) << meldungen[0].toStdString();
+      // The name the user typed is shown as it stands, never as markup.
+      EXPECT_EQ(formate[0], Qt::PlainText);
     } else {
       EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('|').toStdString();
     }

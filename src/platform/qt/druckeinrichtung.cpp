@@ -26,6 +26,16 @@ QString Dateiname_der_wahl(const QString& text) {
   return text;
 }
 
+// A message of the set-up over its dialog; the file name is shown as it
+// stands, never as markup.
+int Nachfrage(QPrintDialog& dialog, QMessageBox::Icon art, const QString& text,
+              QMessageBox::StandardButtons knoepfe) {
+  QMessageBox box(art, dialog.windowTitle(), text, knoepfe, &dialog);
+  box.setTextFormat(Qt::PlainText);
+  if (knoepfe & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  return box.exec();
+}
+
 // Qt's dialog checks a PDF file name by opening it for appending, which
 // follows any link, creates the file behind a dangling one and waits on a
 // FIFO, before it asks whether to overwrite it. This check stands in for
@@ -39,24 +49,25 @@ bool Pdfname_annehmen(QPrintDialog& dialog, const QString& datei,
     case Pdfziel::neu:
       return true;
     case Pdfziel::vorhanden:
-      if (QMessageBox::question(
-              &dialog, dialog.windowTitle(),
-              QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(datei),
-              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      if (Nachfrage(dialog, QMessageBox::Question,
+                    QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(datei),
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
       zugestimmt = st;
       return true;
     case Pdfziel::ordner:
-      QMessageBox::warning(
-          &dialog, dialog.windowTitle(),
-          QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(datei));
+      Nachfrage(dialog, QMessageBox::Warning,
+                QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.")
+                    .arg(datei),
+                QMessageBox::Ok);
       return false;
     case Pdfziel::unbrauchbar:
       break;
   }
-  QMessageBox::warning(
-      &dialog, dialog.windowTitle(),
-      QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.").arg(datei));
+  Nachfrage(dialog, QMessageBox::Warning,
+            QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.")
+                .arg(datei),
+            QMessageBox::Ok);
   return false;
 }
 
