@@ -51,14 +51,16 @@ bool Quelle_oeffnen(Geschuetzte_Datei& quelle, const std::string& pfad, struct s
 // meanwhile. A file with a journal that this process cannot play back (it
 // may not write the file) stays where it is: false. One it cannot open at
 // all leaves unlocked, but only without a journal beside it.
-bool Zum_Gehen_sperren(Geschuetzte_Datei& datei, const std::string& pfad) {
-  if (datei.oeffnen(pfad, false) == EA_OK) {
+bool Zum_Gehen_sperren(Geschuetzte_Datei& datei, const Dateiort& ort) {
+  const int fd = Vorhandene_Datei_oeffnen(ort, O_RDONLY);
+  if (fd >= 0) {
+    datei.uebernehmen(fd, ort.pfad(), false);
     if (datei.sperren(Sperrart::Lesen) == EA_OK) return true;
     datei.schliessen();
     return false;
   }
   struct stat st {};
-  return ::lstat(Journalname(pfad).c_str(), &st) != 0 && errno == ENOENT;
+  return ::lstat(Journalname(ort.pfad()).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // Reads up to `n` bytes; fewer only at the end of the file. -1 on an error.
@@ -240,7 +242,7 @@ bool Datei_verschieben(const std::string& alt, const std::string& neu) {
   const char* name = ziel.name().c_str();
   // A link moves by itself; its file keeps its name and journal.
   Geschuetzte_Datei datei;
-  if (S_ISREG(st.st_mode) && !Zum_Gehen_sperren(datei, alt)) return false;
+  if (S_ISREG(st.st_mode) && !Zum_Gehen_sperren(datei, quelle)) return false;
   // What a journal beside the free new name held belonged to a file that is
   // gone.
   Journalrest_entfernen(ziel.pfad());
@@ -284,7 +286,7 @@ bool Datei_loeschen(const std::string& pfad) {
   }
   if (!S_ISREG(st.st_mode) || Schreibgeschuetzt(pfad)) return false;
   Geschuetzte_Datei datei;
-  return Zum_Gehen_sperren(datei, pfad) && ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
+  return Zum_Gehen_sperren(datei, ort) && ::unlinkat(ort.ordner(), ort.name().c_str(), 0) == 0;
 }
 
 // ---- masks ------------------------------------------------------------------
@@ -319,7 +321,7 @@ int Dateien_loeschen(const std::string& ordner, std::string_view maske) {
     const std::string pfad = Pfad_verbinden(ordner, name);
     for (const std::string& b : {Journalname(pfad), Ersatzname(pfad)})
       if (Ordner_oder_punkt(b) == Ordner_oder_punkt(pfad))
-        beiwerk.insert(b.substr(b.rfind('/') + 1));
+        beiwerk.insert(Eintragsname(b));
   }
   int geloescht = 0;
   for (const auto& [name, passt] : eintraege)

@@ -41,16 +41,6 @@ bool Von_einem_Schreiber(const Datenbankstand& db, const struct stat& neben,
   return orvek::Von_einem_Schreiber(neben, db.st, ordner, db.schreibbar);
 }
 
-struct Ort {
-  std::string ordner, name;
-};
-
-Ort Teilen(const std::string& pfad) {
-  const size_t s = pfad.rfind('/');
-  if (s == std::string::npos) return {".", pfad};
-  return {s == 0 ? "/" : pfad.substr(0, s), pfad.substr(s + 1)};
-}
-
 class Deskriptor {
  public:
   explicit Deskriptor(int fd = -1) : fd_(fd) {}
@@ -88,11 +78,11 @@ void Wie_die_Datenbank(int fd, const struct stat& db) {
 // file made here, whose new name a sync makes lasting.
 int Nebendatei_oeffnen(const std::string& pfad, const Datenbankstand& db, int zugriff,
                        bool anlegen, int* ordner_aus = nullptr) {
-  const Ort ort = Teilen(pfad);
-  Deskriptor ordner(::open(ort.ordner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Deskriptor ordner(::open(Ordner_oder_punkt(pfad).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat ost {};
   if (ordner.get() < 0 || ::fstat(ordner.get(), &ost) != 0) return -1;
-  const char* name = ort.name.c_str();
+  const std::string eintrag = Eintragsname(pfad);
+  const char* name = eintrag.c_str();
   bool neu = false;
   Deskriptor fd;
   // A name that comes and goes between the two opens is tried again.
@@ -412,7 +402,7 @@ int Loeschen(sqlite3_vfs*, const char* name, int ordner_sichern) {
           Datenbankstand stand;
           struct stat ordner {};
           erlaubt = ::stat(db.c_str(), &stand.st) == 0 &&
-                    ::stat(Teilen(db).ordner.c_str(), &ordner) == 0 &&
+                    ::stat(Ordner_oder_punkt(db).c_str(), &ordner) == 0 &&
                     Von_einem_Schreiber(stand, st, ordner);
           break;
         }

@@ -34,11 +34,6 @@ Sperrwarten& Haken() {
   return h;
 }
 
-std::string Dateiname(const std::string& pfad) {
-  const size_t s = pfad.find_last_of('/');
-  return s == std::string::npos ? pfad : pfad.substr(s + 1);
-}
-
 // The longest name the folder takes (NAME_MAX where it does not say).
 size_t Namensgrenze(const std::string& ordner) {
   const long n = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
@@ -54,7 +49,7 @@ std::string Aufloesen(const std::string& pfad, bool jeder_verweis);
 std::string Daneben(const std::string& datei, const char* endung, bool jeder_verweis = false) {
   const std::string r = Aufloesen(datei, jeder_verweis);
   const std::string ordner = Ordner_oder_punkt(r);
-  const std::string name = Dateiname(r);
+  const std::string name = Eintragsname(r);
   const size_t grenze = Namensgrenze(ordner);
   const size_t zusatz = 1 + std::strlen(endung);
   if (name.size() + zusatz <= grenze) return ordner + "/." + name + endung;
@@ -620,6 +615,11 @@ bool Von_einem_Schreiber(const struct stat& eintrag, const struct stat& datei,
   return Gruppenmitglied(eintrag.st_uid, datei.st_gid);
 }
 
+std::string Eintragsname(const std::string& pfad) {
+  const size_t s = pfad.find_last_of('/');
+  return s == std::string::npos ? pfad : pfad.substr(s + 1);
+}
+
 std::string Ordner_oder_punkt(const std::string& pfad) {
   const size_t s = pfad.find_last_of('/');
   if (s == std::string::npos) return ".";
@@ -815,7 +815,7 @@ std::vector<std::string> Geschuetzte_Datei::Journale_anderer_Namen() const {
   if (::fstat(fd_, &offen) != 0 || offen.st_nlink < 2) return journale;
   const std::string datei = Aufloesen(pfad_, !schreiben_);
   const std::string ordner = Ordner_oder_punkt(datei);
-  const std::string eigener = Dateiname(datei);
+  const std::string eigener = Eintragsname(datei);
   DIR* d = ::opendir(ordner.c_str());
   if (!d) return journale;
   while (const dirent* e = ::readdir(d)) {

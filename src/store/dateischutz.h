@@ -68,6 +68,8 @@ class Sperrwarten_fuer {
 bool Von_einem_Schreiber(const struct stat& eintrag, const struct stat& datei,
                          const struct stat& ordner, bool selbst);
 
+// The last component of a native path: its entry in its folder.
+std::string Eintragsname(const std::string& pfad);
 // The folder of a native path: "." for a bare name, "/" at the root.
 std::string Ordner_oder_punkt(const std::string& pfad);
 // Puts a folder's entries (after a rename or an unlink in it) on the disk;

@@ -17,12 +17,6 @@ namespace orvek {
 
 namespace {
 
-// The last component of a path: the name of an entry of ort_'s folder.
-std::string Letzter_Name(const std::string& pfad) {
-  const size_t s = pfad.find_last_of('/');
-  return s == std::string::npos ? pfad : pfad.substr(s + 1);
-}
-
 // Extended attributes (access lists among them) that a new file would not
 // carry; a file system without them has none.
 bool Hat_Attribute(int fd) {
@@ -135,7 +129,7 @@ int Ersatzdatei::anlegen(const struct stat* vorbild, bool muss_tragen) {
     // leftover of a killed writer may hold and another writer may be using
     // (waited for); what cannot be removed there refuses it at once.
     const std::string name = Ersatzname(ziel_);
-    const std::string eintrag = Letzter_Name(name);
+    const std::string eintrag = Eintragsname(name);
     const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(Sperrfrist_ms);
     for (;;) {
       if (Ersatzrest_entfernen(ziel_) == EA_ZUGRIFF_VERWEIGERT) return EA_ZUGRIFF_VERWEIGERT;
@@ -252,7 +246,7 @@ int Ersatzdatei::saetze_kopieren(const Satzdatei& quelle, int64_t von, int64_t a
 // or the errno.
 int Ersatzdatei::verknuepfen(const std::string& name) {
   const std::string eigen = "/proc/self/fd/" + std::to_string(fd_);
-  const std::string eintrag = Letzter_Name(name);
+  const std::string eintrag = Eintragsname(name);
   int r = ::linkat(AT_FDCWD, eigen.c_str(), ort_.ordner(), eintrag.c_str(), AT_SYMLINK_FOLLOW);
   // Without /proc, a link to the open file itself (which older kernels
   // allow only to privileged processes).
@@ -282,7 +276,7 @@ int Ersatzdatei::abschliessen_ohne_ersetzen() {
     // The complete file takes the free name in one step.
     e = verknuepfen(ort_.name());
   } else if (e == 0) {
-    const std::string temp = Letzter_Name(temp_);
+    const std::string temp = Eintragsname(temp_);
     const int ordner = ort_.ordner();
     e = ::renameat2(ordner, temp.c_str(), ordner, ort_.name().c_str(), RENAME_NOREPLACE) == 0
             ? 0
@@ -342,7 +336,7 @@ int Ersatzdatei::abschliessen() {
     }
   }
   if (ergebnis == EA_OK && !benannt &&
-      ::renameat(ort_.ordner(), Letzter_Name(temp_).c_str(), ort_.ordner(), ort_.name().c_str()) !=
+      ::renameat(ort_.ordner(), Eintragsname(temp_).c_str(), ort_.ordner(), ort_.name().c_str()) !=
           0)
     ergebnis = Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
   if (ergebnis != EA_OK) {
@@ -356,37 +350,27 @@ int Ersatzdatei::abschliessen() {
   return EA_OK;
 }
 
-// The complete unnamed new file copied over the old one as one change of
-// it, under its journal.
+// The complete unnamed new file copied over the old one, as a write in
+// place under the old file's journal.
 int Ersatzdatei::An_ort_uebernehmen() {
-  struct stat alt {};
   struct stat neu {};
-  if (::fstat(alt_.fd(), &alt) != 0 || ::fstat(fd_, &neu) != 0)
-    return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
-  return Als_Aenderung(alt_, [&]() -> int {
-    if (int r = alt_.vormerken(0, static_cast<uint64_t>(alt.st_size))) return r;
-    std::vector<char> puffer(1 << 16);
-    for (off_t pos = 0; pos < neu.st_size;) {
-      const ssize_t n = ::pread(fd_, puffer.data(), puffer.size(), pos);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n < 0 ? Ergebnis_aus_errno(errno, EA_LESEFEHLER) : EA_LESEFEHLER;
-      for (ssize_t k = 0; k < n;) {
-        const ssize_t w = ::pwrite(alt_.fd(), puffer.data() + k, static_cast<size_t>(n - k), pos + k);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return w < 0 ? Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER) : EA_SCHREIBFEHLER;
-        k += w;
-      }
-      pos += n;
-    }
-    return ::ftruncate(alt_.fd(), neu.st_size) == 0 ? EA_OK
-                                                    : Ergebnis_aus_errno(errno, EA_SCHREIBFEHLER);
-  });
+  if (::fstat(fd_, &neu) != 0) return Ergebnis_aus_errno(errno, EA_LESEFEHLER);
+  if (int r = An_ort_beginnen()) return r;
+  std::vector<char> puffer(1 << 16);
+  for (off_t pos = 0; pos < neu.st_size;) {
+    const ssize_t n = ::pread(fd_, puffer.data(), puffer.size(), pos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? Ergebnis_aus_errno(errno, EA_LESEFEHLER) : EA_LESEFEHLER;
+    if (int r = schreiben(puffer.data(), static_cast<size_t>(n))) return r;
+    pos += n;
+  }
+  return abschliessen();
 }
 
 void Ersatzdatei::Neue_verwerfen() {
   if (fd_ >= 0) {
     // The name goes before the lock that marks it as in use.
-    if (!temp_.empty()) ::unlinkat(ort_.ordner(), Letzter_Name(temp_).c_str(), 0);
+    if (!temp_.empty()) ::unlinkat(ort_.ordner(), Eintragsname(temp_).c_str(), 0);
     ::close(fd_);
     fd_ = -1;
   }
@@ -403,9 +387,10 @@ void Ersatzdatei::verwerfen() {
     // The new file made under its name goes again, while it is still held.
     struct stat offen {};
     struct stat jetzt {};
-    if (::fstat(alt_.fd(), &offen) == 0 && ::lstat(ziel_.c_str(), &jetzt) == 0 &&
+    if (::fstat(alt_.fd(), &offen) == 0 &&
+        ::fstatat(ort_.ordner(), ort_.name().c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0 &&
         offen.st_dev == jetzt.st_dev && offen.st_ino == jetzt.st_ino)
-      ::unlink(ziel_.c_str());
+      ::unlinkat(ort_.ordner(), ort_.name().c_str(), 0);
     neu_angelegt_ = false;
   }
   Neue_verwerfen();
