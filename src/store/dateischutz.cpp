@@ -634,10 +634,12 @@ void Ordner_sichern(const std::string& ordner) {
   ::close(fd);
 }
 
-std::string Verweis_aufloesen(const std::string& pfad) { return Aufloesen(pfad, false); }
-
 namespace {
 
+// The file a path names with its symbolic links followed (also a link
+// whose target does not exist yet); the path itself when it is no link. A
+// link that writes may not follow (store/verweisregel.h) ends it, unless
+// `jeder_verweis` (a reader, which the kernel took through any link).
 std::string Aufloesen(const std::string& pfad, bool jeder_verweis) {
   std::string p = pfad;
   for (int sprung = 0; sprung < 40; ++sprung) {

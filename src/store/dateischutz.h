@@ -75,11 +75,6 @@ std::string Ordner_oder_punkt(const std::string& pfad);
 // Puts a folder's entries (after a rename or an unlink in it) on the disk;
 // a folder that cannot be opened is passed over.
 void Ordner_sichern(const std::string& ordner);
-// The file a path names with its symbolic links followed (also a link
-// whose target does not exist yet); the path itself when it is no link.
-// A link that writes may not follow (store/verweisregel.h) is not: the
-// path of that link.
-std::string Verweis_aufloesen(const std::string& pfad);
 
 // The journal and the replacement name of a file (links resolved): the
 // folder's ".NAME-journal" and ".NAME-neu". Where such a name would pass
